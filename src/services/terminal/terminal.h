@@ -1,0 +1,50 @@
+// The terminal seam. The screen layer owns a 25 by 80 grid of code page
+// 437 cells and hands whole frames to a Terminal; a Terminal draws them
+// and turns what the user types into the key codes of services/values.
+//
+// Two terminals exist: the real one (a terminal library over the tty) and
+// the headless one of the tests, whose keys come from a script.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace quarv {
+
+inline constexpr int kRows = 25, kCols = 80;
+
+// One cell: a code page 437 character and a PC text attribute (low nibble
+// foreground, high nibble background; bit 3 intensity, bit 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Frame = std::array<std::array<Cell, kCols>, kRows>;
+
+struct Cursor {
+  int row = 0;  // 1 .. 25; 0 = hidden
+  int col = 0;  // 1 .. 80
+  bool insert = false;  // shape: insert or overwrite typing
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Show this frame. Only the cells that differ from what the terminal
+  // already shows are written.
+  virtual void present(const Frame& frame, const Cursor& cursor) = 0;
+
+  // Wait up to timeoutMs milliseconds (negative: without limit) for one key
+  // press; 0 when none came. Characters are their code page 437 codes
+  // (32 .. 255), other keys the named key codes.
+  virtual int readKey(int timeoutMs) = 0;
+
+  // A tone of hz hertz for hundredths/100 seconds.
+  virtual void beep(int hz, int hundredths) = 0;
+};
+
+}  // namespace quarv

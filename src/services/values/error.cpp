@@ -1,0 +1,105 @@
+#include "services/values/error.h"
+
+#include <array>
+
+namespace quarv {
+namespace {
+
+int currentCode = 0;
+std::string osErrorText;
+
+constexpr std::array<const char*, 73> kTexts = {
+    "",
+    "INVALID FUNCTION NUMBER",
+    "FILE NOT FOUND",
+    "PATH NOT FOUND",
+    "TOO MANY OPEN FILES",
+    "ACCESS DENIED",
+    "INVALID HANDLE",
+    "MEMORY CORRUPTED",
+    "INSUFFICIENT MEMORY",
+    "INVALID MEMORY BLOCK ADDRESS",
+    "INVALID ENVIRONMENT",
+    "INVALID FORMAT",
+    "INVALID ACCESS CODE",
+    "INVALID DATA",
+    "UNKNOWN DOS ERROR",
+    "INVALID DRIVE",
+    "CAN'T DELETE CURRENT DIRECTORY",
+    "NOT SAME DEVICE",
+    "NO MORE FILES",
+    "MODULE NOT FOUND",
+    "PROCEDURE OR FUNCTION NOT FOUND",
+    "SUBSCRIPT OUT OF RANGE",
+    "INCORRECT NUMBER OF PARAMETERS",
+    "DEFINED AS FUNCTION IN BINARY MODULE",
+    "DEFINED AS PROCEDURE IN BINARY MODULE",
+    "EXTERNAL PARAMETER NOT PASSED",
+    "FLOATING POINT EXCEPTION ERROR",
+    "DATA FILE DOES NOT MATCH PROGRAM",
+    "",
+    "RETURN LOCATION WOULD BE OVERLAID",
+    "ENTRY NOT FOUND",
+    "ENTRY NOT AVAILABLE",
+    "FILE IS ALREADY LOCKED",
+    "RECORD NOT AVAILABLE",
+    "END OF FILE",
+    "RECORD NOT FOUND",
+    "INVALID DATA FILE",
+    "FILE NOT OPEN",
+    "INVALID KEY FILE",
+    "TOO MANY KEYS",
+    "CREATES DUPLICATE KEY",
+    "MODULE NOT COMPILED WITH CURRENT GLOBAL DATA",
+    "INVALID KEY DECLARATION",
+    "RECORD IS ALREADY HELD",
+    "INVALID KESTREL PROGRAM",
+    "INVALID FILENAME",
+    "KEY FILE MUST BE REBUILT",
+    "INVALID RECORD DECLARATION",
+    ".SYM FILE NOT FOUND",
+    "UNABLE TO LOG TRANSACTION",
+    "MISSING RETURN",
+    "FILE ALREADY OPEN",
+    " HAS COMPILE ERRORS",
+    "INVALID KESTREL FILE",
+    "NO CREATE ATTRIBUTE",
+    "FILE MUST BE SHARED",
+    "KEY AND FILE MISMATCH",
+    "EXTERNAL PARAMETER TYPE MISMATCH",
+    "NO OPEN SCREEN",
+    "LOGOUT ALREADY ACTIVE",
+    "INVALID MEMO FILE",
+    "EXTERNAL PARAMETER EXPECTED",
+    "ASK/ACCEPT IN IDLE PROCEDURE",
+    "EXCLUSIVE ACCESS REQUIRED",
+    "SHARING VIOLATION",
+    "UNABLE TO ROLLBACK TRANSACTION",
+    "INVALID FILE EXTENSION",
+    "FILE OPENED READ-ONLY",
+    "VIRTUAL MEMORY ERROR",
+    "NORMAL END OF PROGRAM",
+    "USER ABORTED BY CONTROL BREAK",
+    "CRITICAL ERROR ABORT",
+    "RUN TIME HALT",
+};
+
+}  // namespace
+
+int ERRORCODE() { return currentCode; }
+std::string ERROR() { return errorText(currentCode); }
+
+void setErrorCode(int code) { currentCode = code; }
+
+void setOsError(const std::string& text) {
+  osErrorText = text;
+  currentCode = err::OsError;
+}
+
+std::string errorText(int code) {
+  if (code == err::OsError) return osErrorText.empty() ? "OPERATING SYSTEM ERROR" : osErrorText;
+  if (code < 0 || code >= static_cast<int>(kTexts.size())) return "UNKNOWN ERROR";
+  return kTexts[code];
+}
+
+}  // namespace quarv

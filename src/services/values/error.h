@@ -1,0 +1,31 @@
+// The one error code of the services layer. Every operation of the layer
+// sets it: 0 when it worked, otherwise the code of the first failure. The
+// texts are the system's own and are shown and logged as they stand.
+#pragma once
+
+#include <string>
+
+namespace quarv {
+
+namespace err {
+inline constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5;
+inline constexpr int InvalidData = 13, NoMoreFiles = 18, EntryNotFound = 30;
+inline constexpr int EndOfFile = 34, RecordNotFound = 35, InvalidDataFile = 36;
+inline constexpr int FileNotOpen = 37, DuplicateKey = 40, RecordHeld = 43;
+inline constexpr int KeyMustBeRebuilt = 46, FileAlreadyOpen = 51, NoCreateAttribute = 54;
+inline constexpr int InvalidAccessCode = 12, InvalidKeyFile = 38, InvalidMemoFile = 60;
+inline constexpr int FileIsLocked = 32, SharingViolation = 64, OsError = 999;
+}  // namespace err
+
+// The code and text of the last operation.
+int ERRORCODE();
+std::string ERROR();
+
+void setErrorCode(int code);
+// Code 999, with a text that tells what the operating system said.
+void setOsError(const std::string& text);
+
+// The text of a code: "" for 0, "UNKNOWN ERROR" above 72 (999 excepted).
+std::string errorText(int code);
+
+}  // namespace quarv

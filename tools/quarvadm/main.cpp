@@ -1,0 +1,2 @@
+// quarvadm: the administration tool.
+int main() { return 0; }
