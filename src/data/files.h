@@ -1,0 +1,25 @@
+// The nine record files of the data layer as a table, for the code that
+// works on any file by name (the administration tool, the checks): each
+// file object with the buffers it reads into and writes from.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "services/records/record_file.h"
+
+namespace quarv {
+
+struct DataFile {
+  RecordFile& file;
+  char* record;  // the file's record buffer, layout().recordLength bytes
+  char* memo;    // its memo buffer, layout().memoSize() bytes; nullptr without a memo
+  const FileLayout& layout() const { return file.layout(); }
+};
+
+// All nine, in the order of their disk names.
+std::span<DataFile> dataFiles();
+// By file name ("DIRECT", "LOG"), in any case; nullptr when there is none.
+DataFile* findDataFile(std::string_view name);
+
+}  // namespace quarv

@@ -1,0 +1,7 @@
+#include "data/globals.h"
+
+namespace quarv {
+
+Globals GLO;
+
+}  // namespace quarv

@@ -1,0 +1,33 @@
+#include "data/log.h"
+
+namespace quarv {
+
+namespace {
+enum { USERID, ACT, DENIED, ACCESSDATE, ACCESSTIME };
+}
+
+const FileLayout layouts::LOG{
+    .name = "LOG",
+    .diskName = "LOG.DAT",
+    .prefix = "LOG",
+    .recordLength = 69,
+    .fields = {{"LOG:USERID", FieldType::Text, 10, 0},
+               {"LOG:ACT", FieldType::Text, 6, 10},
+               {"LOG:DENIED", FieldType::Text, 6, 16},
+               {"LOG:ACCESSDATE", FieldType::Long, 4, 22},
+               {"LOG:ACCESSTIME", FieldType::Long, 4, 26},
+               {"LOG:PROGRAMID", FieldType::Text, 8, 30},
+               {"LOG:MENUCHOICE", FieldType::Text, 30, 38},
+               {"LOG:DENIEDLEVEL", FieldType::Byte, 1, 68}},
+    .keys = {{"LOG:DATEKEY", {ACCESSDATE, ACCESSTIME, USERID}, false, true}},
+    .mayCreate = true,
+    .password = OwnerPassword::None,
+};
+
+LogRecord LOG;
+
+LogFile::LogFile() : RecordFile(layouts::LOG, &LOG, nullptr) {}
+
+LogFile LOGFILE;
+
+}  // namespace quarv
