@@ -49,4 +49,18 @@ DataFile* findDataFile(std::string_view name) {
   return nullptr;
 }
 
+const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
+  static const std::string none;
+  switch (layout.password) {
+    case OwnerPassword::DataFile: return settings.dataPassword;
+    case OwnerPassword::UserFile: return settings.userPassword;
+    case OwnerPassword::None: break;
+  }
+  return none;
+}
+
+void setOwnerPasswords(const Settings& settings) {
+  for (auto& f : dataFiles()) f.file.setPassword(ownerPassword(f.layout(), settings));
+}
+
 }  // namespace quarv

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "services/records/record_file.h"
+#include "services/settings/settings.h"
 
 namespace quarv {
 
@@ -21,5 +22,10 @@ struct DataFile {
 std::span<DataFile> dataFiles();
 // By file name ("DIRECT", "LOG"), in any case; nullptr when there is none.
 DataFile* findDataFile(std::string_view name);
+
+// The owner password of a file from the settings; empty for a plain file.
+const std::string& ownerPassword(const FileLayout& layout, const Settings& settings);
+// Hands every file its owner password, before any is opened.
+void setOwnerPasswords(const Settings& settings);
 
 }  // namespace quarv

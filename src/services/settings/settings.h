@@ -1,0 +1,77 @@
+// The installation's settings: the two owner passwords, the hand-over
+// secret and the printer map, in one file of `key = value` lines that
+// `quarvadm init` creates with mode 0600. Blank lines and lines starting
+// with "#" are ignored; every other line must be a known key.
+//
+//   KEY              VALUE
+//   password.data    owner password of ADDRESS, APPTS, DIRECT, MISCNBRS, REFERENC
+//   password.user    owner password of USER
+//   handover.secret  hex, at least 32 digits: signs hand-over tokens
+//   handover.ttl     optional: seconds a minted hand-over token lives (default 60)
+//   printer.PRN      optional: where the standard printer prints
+//   printer.LPT1 .. printer.LPT4
+//                    optional: where each printer port prints
+//
+// A printer value is "queue:NAME" (a queue of the system's print service),
+// "queue:" or nothing (its default queue), or "file:PATH" (appended to a
+// file); a port without a line prints to the default queue.
+//
+// Where it is: $QUARV_CONFIG, else $XDG_CONFIG_HOME/quarvin/quarvin.conf,
+// else ~/.config/quarvin/quarvin.conf. A file that others than its owner
+// may read is refused, since it holds the keys of the data files. No
+// message of this layer ever holds a value.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quarv {
+
+struct PrinterTarget {
+  enum class Kind { Queue, File };
+  Kind kind = Kind::Queue;
+  std::string name;  // queue name (empty: the default queue) or file path
+};
+
+struct Settings {
+  std::filesystem::path path;  // where they were read from
+  std::string dataPassword;
+  std::string userPassword;
+  std::string handoverSecret;  // hex
+  long handoverTtl = 60;
+  std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
+
+  // The target of a port; the default queue when the map has none.
+  PrinterTarget printer(std::string_view port) const;
+};
+
+// One plain sentence that says what is wrong and what to do about it.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the settings file is looked for, from the environment.
+std::filesystem::path settingsPath();
+
+// The settings of a file's text; `path` names the file in messages.
+Settings parseSettings(std::string_view text, const std::filesystem::path& path);
+// Reads and checks the file: missing, unreadable, readable by others or
+// malformed are SettingsError.
+Settings readSettings(const std::filesystem::path& path);
+
+// The settings of this run, read from settingsPath() on first use.
+const Settings& settings();
+// Use these settings for the rest of the run instead (tests, tools).
+void useSettings(Settings s);
+
+// The file text for the settings, as readSettings reads it back.
+std::string settingsText(const Settings& s);
+// Writes a new settings file with mode 0600, its folder made with mode
+// 0700 when missing. An existing file is never overwritten: SettingsError.
+void createSettingsFile(const Settings& s, const std::filesystem::path& path);
+
+}  // namespace quarv
