@@ -23,7 +23,7 @@ struct StuffCase {
   std::vector<int> keys;
 };
 
-TEST(Stuffing, GroupsBytesIntoKeystrokes) {
+TEST(StuffingWords, GroupsBytesIntoKeystrokes) {
   const StuffCase cases[] = {
       {"menu left", "\x00\x4B\x00\x00\x50\x00"s, {key::Left, key::Down}},
       {"menu right", "\x00\x4D\x00\x00\x50\x00"s, {key::Right, key::Down}},
@@ -40,7 +40,7 @@ TEST(Stuffing, GroupsBytesIntoKeystrokes) {
   for (const auto& c : cases) EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
 }
 
-TEST(Stuffing, StoresAtMostFifteenKeystrokes) {
+TEST(StuffingWords, StoresAtMostFifteenKeystrokes) {
   auto words = biosWordsOfStuffing("ABCDEFGHIJKLMNOPQRST");
   ASSERT_EQ(words.size(), 15u);
   EXPECT_EQ(words.back(), 'O');
