@@ -1,2 +1,104 @@
-// quarvadm: the administration tool.
-int main() { return 0; }
+// quarvadm: the administration tool. It works on the data files of the
+// current directory with the settings of the installation; the commands
+// and their flags are fixed, since scripts call them. Every command exits
+// 0 when it worked, and otherwise 1 with one line on standard error.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "commands.h"
+#include "tool_error.h"
+
+using namespace quarv::adm;
+
+int main(int argc, char** argv) {
+  CLI::App app{"quarvadm: settings, users, hand-over tokens and data files of QUARVIN"};
+  app.require_subcommand(1);
+  std::function<void()> run;
+
+  app.add_subcommand("init", "Create the settings file with new owner passwords and secret")
+      ->callback([&] { run = initSettings; });
+
+  auto* user = app.add_subcommand("user", "Add, list, change and remove users");
+  user->require_subcommand(1);
+  std::string id;
+  int level = 0;
+  auto* add = user->add_subcommand("add", "Add a user; the password is read from standard input");
+  add->add_option("ID", id, "User id")->required();
+  add->add_option("--level", level, "Authorization level, smaller is more authority")->required();
+  add->callback([&] { run = [&] { userAdd(id, level); }; });
+  user->add_subcommand("list", "List the users and their levels")->callback([&] { run = userList; });
+  auto* lvl = user->add_subcommand("level", "Change a user's level");
+  lvl->add_option("ID", id, "User id")->required();
+  lvl->add_option("LEVEL", level, "New level")->required();
+  lvl->callback([&] { run = [&] { userLevel(id, level); }; });
+  auto* pw = user->add_subcommand("password", "Change a user's password, read from standard input");
+  pw->add_option("ID", id, "User id")->required();
+  pw->callback([&] { run = [&] { userPassword(id); }; });
+  auto* rm = user->add_subcommand("remove", "Remove a user");
+  rm->add_option("ID", id, "User id")->required();
+  rm->callback([&] { run = [&] { userRemove(id); }; });
+
+  auto* ho = app.add_subcommand("handover", "Print a hand-over token for QUARV_HANDOVER");
+  long ttl = 0;
+  ho->add_option("ID", id, "User id")->required();
+  ho->add_option("LEVEL", level, "The user's level, 0 to 9")->required();
+  auto* ttlOption = ho->add_option("--ttl", ttl, "Seconds the token lives");
+  ho->callback([&] {
+    run = [&] { handover(id, level, ttlOption->count() ? std::optional<long>(ttl) : std::nullopt); };
+  });
+
+  std::string name, key, from;
+  auto* ex = app.add_subcommand("export", "Write the records of a file as CSV to standard output");
+  ex->add_option("NAME", name, "File name, as DIRECT")->required();
+  ex->add_option("--key", key, "Order of this key, as DIR:BY_LASTNAME; record order without");
+  ex->callback([&] { run = [&] { exportFile(name, key); }; });
+
+  auto* im = app.add_subcommand("import", "Add the records of CSV on standard input, all or none");
+  im->add_option("NAME", name, "File name, as DIRECT")->required();
+  im->callback([&] { run = [&] { importFile(name); }; });
+
+  long count = 0;
+  std::uint64_t seed = 1;
+  auto* sd = app.add_subcommand("seed", "Add synthetic records to a file");
+  sd->add_option("NAME", name, "File name, as DIRECT")->required();
+  sd->add_option("--count", count, "Number of records")->required();
+  sd->add_option("--seed", seed, "Seed: the same seed gives the same records");
+  sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
+  sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
+
+  app.add_subcommand("check", "Read every data file here and check its keys")
+      ->callback([&] { run = checkFiles; });
+  auto* rb = app.add_subcommand("rebuild", "Rebuild the keys of a file");
+  rb->add_option("NAME", name, "File name, as DIRECT")->required();
+  rb->callback([&] { run = [&] { rebuildFile(name); }; });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "quarvadm: %s (see quarvadm --help)\n", e.what());
+    return 2;
+  }
+  try {
+    run();
+  } catch (const ToolError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    return 1;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quarvadm: cannot write to standard output.\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The commands of quarvadm. Each works on the files of the current
+// directory, writes its results to standard output and throws ToolError
+// with one sentence when it fails.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quarv::adm {
+
+void initSettings();
+
+void userAdd(const std::string& id, int level);
+void userList();
+void userLevel(const std::string& id, int level);
+void userPassword(const std::string& id);
+void userRemove(const std::string& id);
+
+void handover(const std::string& id, int level, std::optional<long> ttl);
+
+void exportFile(const std::string& name, const std::string& key);
+void importFile(const std::string& name);
+
+// from: first date of APPTS and LOG records, "YYYY-MM-DD"; empty: 2026-01-01.
+void seedFile(const std::string& name, long count, std::uint64_t seed, const std::string& from);
+
+void checkFiles();
+void rebuildFile(const std::string& name);
+
+}  // namespace quarv::adm

@@ -1,0 +1,20 @@
+// Code page 437, in which the data files hold their texts, and UTF-8, in
+// which the tool reads and writes text for the outside world.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarv::adm {
+
+// Every byte as its glyph: 0x01 is U+263A, 0x80 U+00C7 and so on; byte 0
+// (never stored by the program) becomes a blank.
+std::string toUtf8(std::string_view cp437);
+
+// UTF-8 text in code page 437; nullopt when it is not UTF-8, holds a
+// control character (below U+0020, U+007F) or a character the code page
+// lacks. `bad` receives the offending character for the message.
+std::optional<std::string> toCp437(std::string_view utf8, std::string* bad = nullptr);
+
+}  // namespace quarv::adm

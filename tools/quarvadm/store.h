@@ -1,0 +1,43 @@
+// The data files of the current directory as the tool opens them: with
+// their owner passwords from the settings, in the mode the program uses
+// for them (USER and LOG shared, the others for this process alone), and
+// with every failure turned into one sentence.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/files.h"
+
+namespace quarv::adm {
+
+// Reads the settings and hands every file its owner password.
+void loadOwnerPasswords();
+
+// The file of that name ("DIRECT"), in any case; ToolError when unknown.
+DataFile& fileNamed(std::string_view name);
+
+bool fileExists(const DataFile& f);
+
+enum class IfMissing { Fail, Create };
+// Opens the file; a missing one is created when asked (USER too: the tool
+// is where USER.DAT comes from).
+void openFile(DataFile& f, IfMissing missing);
+
+// Throws ToolError naming the file, the operation and the error text when
+// the last operation failed.
+void check(const DataFile& f, std::string_view operation);
+
+// Holds the file for a read-modify-write and releases it on every way out.
+class Hold {
+ public:
+  explicit Hold(DataFile& f);
+  ~Hold();
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  DataFile& f_;
+};
+
+}  // namespace quarv::adm
