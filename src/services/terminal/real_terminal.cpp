@@ -1,0 +1,563 @@
+#include "services/terminal/real_terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "services/terminal/bell_pacer.h"
+#include "services/terminal/cell_style.h"
+#include "services/terminal/cp437.h"
+#include "services/terminal/key_decoder.h"
+#include "services/terminal/terminal_signals.h"
+#include "services/terminal/terminfo_keys.h"
+#include "services/values/program_end.h"
+
+namespace quarv {
+
+namespace sig = terminal_signals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The keyboard modes we ask for and how they are undone: push flag 1
+// (report ambiguous keys as CSI u) on the protocol's stack and pop it;
+// modifyOtherKeys level 2, and back to the terminal's initial level.
+constexpr std::string_view kKeyboardOn = "\x1b[>1u\x1b[>4;2m";
+constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
+
+// Terminals that read these requests as something else (the Linux
+// console restores the cursor on CSI u).
+bool takesKeyboardRequests(std::string_view term) {
+  for (std::string_view p : {"linux", "vt", "ansi", "cons", "dumb", "sun", "pcansi", "mach",
+                             "hurd", "wsvt"})
+    if (term.starts_with(p)) return false;
+  return true;
+}
+
+// A terminfo string without its padding ($<5>), for writing it raw.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// DECSCUSR-style cursor shape through the Ss capability.
+std::string cursorShape(int shape) {
+  const char* ss = tigetstr("Ss");
+  if (ss == nullptr || ss == reinterpret_cast<const char*>(-1)) return {};
+  const char* s = tiparm(ss, shape);
+  return s ? std::string(s) : std::string();
+}
+
+bool utf8Locale() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+// Wide characters need a UTF-8 character type; the rest of the locale
+// (numbers, dates) stays "C" for the program.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (!utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+RealTerminal* gOpen = nullptr;
+bool gAtExitRegistered = false;
+bool gEnding = false;  // endProgram was called for a signal or a hang-up
+
+[[noreturn]] void endForSignal(int sig) {
+  gEnding = true;
+  endProgram(128 + sig);
+}
+
+int msUntil(Clock::time_point t, Clock::time_point now) {
+  if (t == Clock::time_point::max()) return -1;
+  if (t <= now) return 0;
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+  return int(std::min<long long>(ms, 1 << 30));
+}
+
+}  // namespace
+
+std::optional<TerminalSize> terminalSize(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return std::nullopt;
+  return TerminalSize{ws.ws_row, ws.ws_col};
+}
+
+std::string terminalProblem() {
+  int fd = -1;
+  bool own = false;
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    fd = STDOUT_FILENO;
+  } else {
+    fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    own = fd >= 0;
+  }
+  std::string problem;
+  if (fd < 0) {
+    problem = "This program must be started in a terminal.";
+  } else {
+    const char* term = std::getenv("TERM");
+    auto size = terminalSize(fd);
+    if (term == nullptr || *term == '\0') {
+      problem = "The terminal type is not known: TERM is not set.";
+    } else if (!terminalTypeKnown(term)) {
+      problem = std::string("The terminal type \"") + term + "\" is not known here.";
+    } else {
+      if (!size || size->rows < kRows || size->cols < kCols) {
+        problem = kTerminalTooSmall;
+        if (size && size->rows > 0)
+          problem += " This one has " + std::to_string(size->cols) + " x " +
+                     std::to_string(size->rows) + ".";
+      }
+    }
+  }
+  if (own) ::close(fd);
+  return problem;
+}
+
+void requireUsableTerminal() {
+  std::string problem = terminalProblem();
+  if (problem.empty()) return;
+  std::fprintf(stderr, "%s\n", problem.c_str());
+  std::exit(1);
+}
+
+struct RealTerminal::Impl {
+  int inFd = -1, outFd = -1, ownFd = -1;
+  FILE* inFile = nullptr;
+  FILE* outFile = nullptr;
+  SCREEN* screen = nullptr;
+  bool open = false;
+  bool keyboardProtocols = false;
+  int endHandler = 0;
+
+  int colours = 0;
+  short pairOf[16][8] = {};
+  int nextPair = 1;
+
+  int rows = 0, cols = 0, top = 0, left = 0;
+  bool small = false;
+
+  Frame wanted{};
+  Cursor wantedCursor{};
+  bool haveWanted = false;
+  Frame shown{};
+  bool shownValid = false;  // shown is what the terminal holds
+  Cursor shownCursor{-1, -1, false};
+  int shownShape = -1;    // 0 overwrite, 1 insert, -1 not known
+  int shownVisible = -1;  // cursor shown: 1, hidden: 0, not known: -1
+  std::string shapeInsert, shapeOverwrite, shapeReset;
+
+  KeyTable keys;
+  std::string input;
+  Clock::time_point lastByte{};
+  BellPacer bells;
+
+  // ---- drawing ----
+
+  short pairFor(int fg, int bg) {
+    if (fg < 0) return 0;
+    short& p = pairOf[fg][bg];
+    if (p == 0 && nextPair < COLOR_PAIRS) {
+      init_pair(short(nextPair), short(fg), short(bg));
+      p = short(nextPair++);
+    }
+    return p;
+  }
+
+  void makeCell(cchar_t& cc, const Cell& cell) {
+    CellStyle st = cellStyle(cell.attr, colours);
+    attr_t a = A_NORMAL;
+    if (st.bold) a |= A_BOLD;
+    if (st.blink) a |= A_BLINK;
+    if (st.reverse) a |= A_REVERSE;
+    wchar_t text[2] = {wchar_t(cp437ToUnicode(cell.ch)), L'\0'};
+    setcchar(&cc, text, a, pairFor(st.fg, st.bg), nullptr);
+  }
+
+  // Hands the changed runs of each row to the library, which sends only
+  // what differs from what the terminal shows.
+  bool drawFrame(const Frame& f) {
+    bool changed = false;
+    cchar_t run[kCols + 1];
+    for (int r = 0; r < kRows; ++r) {
+      int c = 0;
+      while (c < kCols) {
+        if (shownValid && shown[r][c] == f[r][c]) {
+          ++c;
+          continue;
+        }
+        int start = c, n = 0;
+        while (c < kCols && !(shownValid && shown[r][c] == f[r][c])) makeCell(run[n++], f[r][c++]);
+        std::memset(&run[n], 0, sizeof run[n]);
+        mvwadd_wchnstr(stdscr, top + r, left + start, run, n);
+        changed = true;
+      }
+    }
+    shown = f;
+    shownValid = true;
+    return changed;
+  }
+
+  // Shape and visibility when they change; the position before every
+  // update, since drawing moves the library's cursor.
+  bool placeCursor(const Cursor& cur) {
+    bool visible = cur.row >= 1 && cur.row <= kRows && cur.col >= 1 && cur.col <= kCols;
+    bool changed = !(cur.row == shownCursor.row && cur.col == shownCursor.col &&
+                     cur.insert == shownCursor.insert);
+    if (visible) {
+      int shape = cur.insert ? 1 : 0;
+      if (shape != shownShape) {
+        const std::string& s = cur.insert ? shapeInsert : shapeOverwrite;
+        if (!s.empty()) putp(s.c_str());
+        shownShape = shape;
+      }
+      if (shownVisible != 1) {
+        leaveok(stdscr, FALSE);
+        curs_set(1);
+        shownVisible = 1;
+      }
+      wmove(stdscr, top + cur.row - 1, left + cur.col - 1);
+    } else if (shownVisible != 0) {
+      leaveok(stdscr, TRUE);
+      curs_set(0);
+      shownVisible = 0;
+    }
+    shownCursor = cur;
+    return changed;
+  }
+
+  void drawTooSmall() {
+    werase(stdscr);
+    std::string_view text = kTerminalTooSmall;
+    std::string now = "(now " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
+    int width = std::max(cols, 1), y = std::max(0, rows / 2 - 1);
+    attr_t a = A_NORMAL;
+    short p = pairFor(colours >= 8 ? 7 : -1, 0);
+    wattr_set(stdscr, a, p, nullptr);
+    while (!text.empty() && y < rows) {
+      std::size_t take = std::min<std::size_t>(text.size(), std::size_t(width));
+      if (take < text.size()) {
+        std::size_t space = text.rfind(' ', take);
+        if (space != std::string_view::npos && space > 0) take = space;
+      }
+      std::string line(text.substr(0, take));
+      mvwaddnstr(stdscr, y++, std::max(0, (width - int(line.size())) / 2), line.c_str(),
+                 int(line.size()));
+      text.remove_prefix(take);
+      while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    if (y < rows)
+      mvwaddnstr(stdscr, y, std::max(0, (width - int(now.size())) / 2), now.c_str(),
+                 std::min(width, int(now.size())));
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    shownVisible = 0;
+    shownCursor = {-1, -1, false};
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // Everything again: after a resize, a continue, or on request.
+  void redrawAll() {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    shownValid = false;
+    shownCursor = {-1, -1, false};
+    shownShape = shownVisible = -1;
+    if (small) {
+      drawTooSmall();
+      return;
+    }
+    if (haveWanted) {
+      drawFrame(wanted);
+      placeCursor(wantedCursor);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void followSize() {
+    if (auto s = terminalSize(outFd); s && s->rows > 0 && s->cols > 0) resizeterm(s->rows, s->cols);
+    rows = LINES;
+    cols = COLS;
+    small = rows < kRows || cols < kCols;
+    top = small ? 0 : (rows - kRows) / 2;
+    left = small ? 0 : (cols - kCols) / 2;
+    redrawAll();
+  }
+
+  // ---- signals and bells ----
+
+  void attend() {
+    if (!open) return;
+    if (int s = sig::termination(); s != 0 && !gEnding) endForSignal(s);
+    bool continued = sig::takeContinued();
+    bool resized = sig::takeResize();
+    if (continued || resized) sig::drainWake();
+    if (continued) reset_prog_mode();  // our raw modes, in case the shell changed them
+    if (resized) {
+      followSize();
+    } else if (continued) {
+      redrawAll();
+    }
+    ringBells();
+  }
+
+  void ringBells() {
+    while (bells.ringNow(Clock::now())) ::beep();
+  }
+
+  // ---- input ----
+
+  // Reads what is there; false when the terminal is gone.
+  bool readInput() {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(inFd, buf, sizeof buf);
+      if (n > 0) {
+        input.append(buf, std::size_t(n));
+        lastByte = Clock::now();
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      return false;  // end of file or an error: hung up
+    }
+  }
+
+  // The next key from the bytes read so far; 0 when more must come.
+  int takeKey(Clock::time_point now) {
+    while (!input.empty()) {
+      bool final = now - lastByte >= std::chrono::milliseconds(kEscapeDelayMs);
+      DecodedKey d = decodeKey(input, final, keys);
+      if (d.kind == DecodedKey::Incomplete) return 0;
+      input.erase(0, std::max<std::size_t>(d.length, 1));
+      if (small) continue;  // nobody sees what the keys would do
+      if (d.kind == DecodedKey::Key) return d.code;
+      if (d.kind == DecodedKey::Refused) {
+        bells.request(16);
+        ringBells();
+      }
+    }
+    return 0;
+  }
+
+  int readKey(int timeoutMs) {
+    if (!open) return 0;
+    const auto start = Clock::now();
+    const auto deadline = timeoutMs < 0 ? Clock::time_point::max()
+                                        : start + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      attend();
+      auto now = Clock::now();
+      if (int k = takeKey(now)) return k;
+      // Wait for a byte, the end of an escape sequence (even past the
+      // deadline: it is short), a signal or a bell.
+      Clock::time_point until = deadline;
+      if (!input.empty()) {
+        until = lastByte + std::chrono::milliseconds(kEscapeDelayMs);
+      } else if (now >= deadline) {
+        return 0;
+      }
+      until = std::min(until, bells.nextDue());
+      pollfd fds[2] = {{inFd, POLLIN, 0}, {sig::wakeFd(), POLLIN, 0}};
+      int ready = ::poll(fds, sig::wakeFd() >= 0 ? 2 : 1, msUntil(until, now));
+      if (ready < 0 && errno != EINTR) return 0;
+      if (ready > 0 && (fds[1].revents & POLLIN)) sig::drainWake();
+      if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (!readInput() && !gEnding) endForSignal(SIGHUP);
+      }
+    }
+  }
+
+  // ---- opening and closing ----
+
+  void leaveBytes() {
+    std::string leave;
+    if (keyboardProtocols) leave += kKeyboardOff;
+    leave += shapeReset + capability("sgr0") + capability("cnorm") + capability("rmkx") +
+             capability("rmcup");
+    sig::setLeaveBytes(leave);
+    std::string enter = capability("smcup") + capability("smkx");
+    if (keyboardProtocols) enter += kKeyboardOn;
+    termios raw{};
+    ::tcgetattr(outFd, &raw);
+    sig::setEnterBytes(enter, raw);
+  }
+
+  void close() {
+    if (!open) return;
+    open = false;
+    sig::uninstall();
+    std::string off = shapeReset;
+    if (keyboardProtocols) off += kKeyboardOff;
+    off += capability("rmkx");
+    if (!off.empty()) putp(off.c_str());
+    curs_set(1);
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+    if (inFile) std::fclose(inFile);
+    if (outFile) std::fclose(outFile);
+    inFile = outFile = nullptr;
+    if (ownFd >= 0) ::close(ownFd);
+    ownFd = -1;
+    if (endHandler) removeEndHandler(endHandler);
+    endHandler = 0;
+  }
+};
+
+RealTerminal::RealTerminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RealTerminal::~RealTerminal() { close(); }
+
+std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& options) {
+  if (gOpen) throw std::runtime_error("The terminal is already open.");
+  auto impl = std::make_unique<Impl>();
+  Impl& t = *impl;
+  if (options.inFd >= 0 && options.outFd >= 0) {
+    t.inFd = options.inFd;
+    t.outFd = options.outFd;
+  } else if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    t.inFd = STDIN_FILENO;
+    t.outFd = STDOUT_FILENO;
+  } else {
+    t.ownFd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (t.ownFd < 0) throw std::runtime_error("This program must be started in a terminal.");
+    t.inFd = t.outFd = t.ownFd;
+  }
+  termios cooked{};
+  if (!::isatty(t.outFd) || ::tcgetattr(t.outFd, &cooked) != 0) {
+    if (t.ownFd >= 0) ::close(t.ownFd);
+    throw std::runtime_error("This program must be started in a terminal.");
+  }
+  std::string term = options.term;
+  if (term.empty() && std::getenv("TERM")) term = std::getenv("TERM");
+  if (term.empty()) {
+    if (t.ownFd >= 0) ::close(t.ownFd);
+    throw std::runtime_error("The terminal type is not known: TERM is not set.");
+  }
+
+  useUtf8Characters();
+  // Our handlers go in first: the library then leaves these signals alone.
+  sig::install(t.outFd, cooked);
+  t.inFile = ::fdopen(::fcntl(t.inFd, F_DUPFD_CLOEXEC, 3), "r");
+  t.outFile = ::fdopen(::fcntl(t.outFd, F_DUPFD_CLOEXEC, 3), "w");
+  use_tioctl(TRUE);
+  t.screen = t.inFile && t.outFile ? newterm(term.c_str(), t.outFile, t.inFile) : nullptr;
+  if (!t.screen) {
+    sig::uninstall();
+    if (t.inFile) std::fclose(t.inFile);
+    if (t.outFile) std::fclose(t.outFile);
+    if (t.ownFd >= 0) ::close(t.ownFd);
+    throw std::runtime_error("The terminal type \"" + term + "\" is not known here.");
+  }
+  set_term(t.screen);
+  t.open = true;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // never break off an update because keys are waiting
+  keypad(stdscr, TRUE);  // application cursor and keypad modes; we decode the keys ourselves
+  if (has_colors()) {
+    start_color();
+    t.colours = COLORS;
+  }
+  // Reads go through poll(); a read must never block.
+  ::fcntl(t.inFd, F_SETFL, ::fcntl(t.inFd, F_GETFL) | O_NONBLOCK);
+  t.keys = keyTableOfCurrentTerminal();
+  t.keyboardProtocols = options.keyboardProtocols && takesKeyboardRequests(term);
+  t.shapeOverwrite = cursorShape(2);  // steady block
+  t.shapeInsert = cursorShape(4);     // steady underline
+  t.shapeReset = capability("Se");
+  wnoutrefresh(stdscr);
+  doupdate();  // the alternate screen is entered with this first update
+  if (t.keyboardProtocols) putp(std::string(kKeyboardOn).c_str());
+  t.leaveBytes();
+  t.followSize();
+
+  std::unique_ptr<RealTerminal> result(new RealTerminal(std::move(impl)));
+  gOpen = result.get();
+  result->impl_->endHandler = onProgramEnd([] { restoreRealTerminal(); });
+  if (!gAtExitRegistered) {
+    std::atexit([] { restoreRealTerminal(); });
+    gAtExitRegistered = true;
+  }
+  return result;
+}
+
+void RealTerminal::present(const Frame& frame, const Cursor& cursor) {
+  Impl& t = *impl_;
+  if (!t.open) return;
+  t.attend();
+  t.wanted = frame;
+  t.wantedCursor = cursor;
+  t.haveWanted = true;
+  if (t.small) return;
+  bool changed = t.drawFrame(frame);
+  changed = t.placeCursor(cursor) || changed;
+  if (changed) {
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+}
+
+int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
+
+void RealTerminal::beep(int hz, int hundredths) {
+  (void)hz;  // a terminal bell has one sound
+  if (!impl_->open) return;
+  impl_->bells.request(hundredths);
+  impl_->ringBells();
+}
+
+void RealTerminal::repaint() {
+  if (impl_->open) impl_->redrawAll();
+}
+
+TerminalSize RealTerminal::size() const { return {impl_->rows, impl_->cols}; }
+
+bool RealTerminal::tooSmall() const { return impl_->small; }
+
+void RealTerminal::close() {
+  if (gOpen == this) gOpen = nullptr;
+  impl_->close();
+}
+
+void restoreRealTerminal() {
+  if (gOpen) gOpen->close();
+}
+
+}  // namespace quarv
