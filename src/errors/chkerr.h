@@ -1,0 +1,19 @@
+// CHKERR: the program's answer to a failure that a procedure does not
+// handle itself. Called right after an operation that must succeed: when
+// the error code is 0 it returns at once; otherwise it appends a line to
+// "ERROR.LOG" (error_log.h) and forces it to disk, shows the error window
+// with the error text and the location, beeps three times, waits for a
+// key and ends the program with exit code 1. It never returns after a
+// failure.
+#pragma once
+
+#include <string_view>
+
+namespace quarv {
+
+// location: where the call is, as "VIEW_/177" (its first 25 characters
+// count: 15 go to the log, the window shows them all); blank for most
+// callers.
+void CHKERR(std::string_view location = "");
+
+}  // namespace quarv

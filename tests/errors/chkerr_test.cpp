@@ -1,0 +1,161 @@
+#include "errors/chkerr.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "errors/error_window.h"
+#include "services/screen/console.h"
+#include "services/screen/cp437.h"
+#include "services/terminal/headless_terminal.h"
+#include "services/values/dates.h"
+#include "services/values/error.h"
+#include "services/values/keys.h"
+#include "services/values/program_end.h"
+
+namespace quarv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::stringstream s;
+  s << std::ifstream(p, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+// Each test works in a directory of its own, as the program works in its
+// data directory.
+class Chkerr : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "quarv-chkerr-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    old = fs::current_path();
+    fs::current_path(dir);
+    attachTerminal(&term);
+    setClockForTests(dateNumber(1, 5, 2026), timeNumber(9, 5, 30));
+  }
+  void TearDown() override {
+    attachTerminal(nullptr);
+    useRealClock();
+    setErrorCode(0);
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+
+  // Runs CHKERR in a child process, which must end with exit code 1; the
+  // child leaves the screen it showed and its beeps in SCREEN.TXT.
+  void expectFatal(int code, std::string_view location) {
+    EXPECT_EXIT(
+        {
+          term.keys({'x'});
+          onProgramEnd([this] {
+            std::ofstream("SCREEN.TXT") << utf8(term.text()) << "\nbeeps " << term.beeps() << "\n";
+          });
+          setErrorCode(code);
+          CHKERR(location);
+        },
+        ::testing::ExitedWithCode(1), "");
+  }
+
+  fs::path dir, old;
+  HeadlessTerminal term;
+};
+
+TEST_F(Chkerr, CodeZeroDoesNothing) {
+  setErrorCode(0);
+  CHKERR("VIEW_/177");
+  EXPECT_FALSE(fs::exists("ERROR.LOG"));
+  EXPECT_EQ(term.presents(), 0);
+  EXPECT_EQ(term.beeps(), 0);
+}
+
+TEST_F(Chkerr, LogsShowsAndEndsWithExitCodeOne) {
+  expectFatal(err::RecordNotFound, "");
+  EXPECT_EQ(slurp("ERROR.LOG"), "\"26/01/05\",\" 9:05\",35,\"RECORD NOT FOUND\",\"\"\r\n");
+  std::string screen = slurp("SCREEN.TXT");
+  EXPECT_NE(screen.find("║ RECORD NOT FOUND"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("beeps 3"), std::string::npos) << screen;
+
+  // A second failure adds its line below the first.
+  setClockForTests(dateNumber(1, 5, 2026), timeNumber(14, 30));
+  expectFatal(err::FileNotOpen, "SHWCNCL_/29 of the report");
+  EXPECT_EQ(slurp("ERROR.LOG"),
+            "\"26/01/05\",\" 9:05\",35,\"RECORD NOT FOUND\",\"\"\r\n"
+            "\"26/01/05\",\"14:30\",37,\"FILE NOT OPEN\",\"SHWCNCL_/29 of \"\r\n");
+}
+
+TEST_F(Chkerr, QuoteInTheErrorTextBecomesABlank) {
+  setOsError("DISK \"D\" IS FULL");
+  expectFatal(err::OsError, "X");
+  EXPECT_EQ(slurp("ERROR.LOG"), "\"26/01/05\",\" 9:05\",999,\"DISK  D  IS FULL\",\"X\"\r\n");
+}
+
+TEST_F(Chkerr, UnwritableLogStillShowsAndEnds) {
+  fs::create_directory("ERROR.LOG");  // cannot be opened for writing, not even by root
+  expectFatal(err::InvalidDataFile, "");
+  EXPECT_TRUE(fs::is_directory("ERROR.LOG"));
+  EXPECT_NE(slurp("SCREEN.TXT").find("INVALID DATA FILE"), std::string::npos);
+}
+
+// The window as the user sees it: characters and colours.
+TEST_F(Chkerr, ErrorWindowGolden) {
+  auto window = openErrorWindow("RECORD NOT FOUND", "VIEW_/177");
+  present();
+  const char* golden[kErrorWindowRows] = {
+      "╔════════════════════════════════════════════╗  ",
+      "║                                            ║  ",
+      "║                                            ║  ",
+      "║     ███████ ███████ ███████ ███████ ██     ║  ",
+      "║     ██        ███   ██   ██ ██   ██ ██     ║  ",
+      "║     ███████   ███   ██   ██ ███████ ██     ║  ",
+      "║          ██   ███   ██   ██ ██      ▀▀     ║  ",
+      "║     ███████   ███   ███████ ██      ▀▀     ║  ",
+      "║                                            ║  ",
+      "║                                            ║  ",
+      "║  An unexpected error has occurred.  Write  ║  ",
+      "║  down the information contained in the     ║  ",
+      "║  box below and call your support person    ║  ",
+      "║  as soon as possible.                      ║  ",
+      "║                                            ║  ",
+      "║     ┌────────────────────────────────┐     ║  ",
+      "║     │ RECORD NOT FOUND               │     ║  ",
+      "║     │ VIEW_/177                      │     ║  ",
+      "║     └────────────────────────────────┘     ║  ",
+      "║                                            ║  ",
+      "║       Press any key to exit to DOS...      ║  ",
+      "╚════════════════════════════════════════════╝  ",
+      "                                                ",
+  };
+  for (int r = 0; r < kErrorWindowRows; ++r)
+    EXPECT_EQ(utf8(term.row(kErrorWindowRow + r, kErrorWindowCol, kErrorWindowCols)), golden[r])
+        << "window row " << r + 1;
+
+  auto at = [&](int r, int c) {
+    return term.attr(kErrorWindowRow + r - 1, kErrorWindowCol + c - 1);
+  };
+  const struct {
+    int row, col;
+    std::uint8_t attr;
+  } colours[] = {
+      {1, 1, 0x47},   {2, 2, 0x47},   {1, 47, 0x00}, {1, 48, 0x00},  {2, 47, 0x07},  {22, 48, 0x07},
+      {23, 1, 0x00},  {23, 2, 0x00},  {23, 3, 0x07}, {23, 46, 0x07}, {3, 5, 0x30},   {9, 42, 0x30},
+      {4, 7, 0x30},   {8, 40, 0x30},  {10, 5, 0x47}, {3, 43, 0x47},  {11, 4, 0x4E},  {11, 39, 0x4E},
+      {11, 37, 0x47}, {14, 23, 0x4E}, {16, 7, 0x70}, {19, 40, 0x70}, {17, 8, 0x70},  {17, 9, 0x71},
+      {18, 38, 0x71}, {17, 39, 0x70}, {21, 9, 0x47}, {21, 36, 0x47}, {21, 37, 0xC7}, {21, 39, 0xC7},
+  };
+  for (const auto& c : colours)
+    EXPECT_EQ(at(c.row, c.col), c.attr) << "window row " << c.row << ", column " << c.col;
+  window.reset();
+  present();
+  EXPECT_EQ(term.row(kErrorWindowRow, kErrorWindowCol, kErrorWindowCols), std::string(48, ' '));
+}
+
+}  // namespace
+}  // namespace quarv
