@@ -110,6 +110,13 @@ std::string readColumn(const FileLayout& layout, const char* record, const char*
   return std::to_string(loadNumber(reinterpret_cast<const unsigned char*>(p), f.type));
 }
 
+void blankRecord(const FileLayout& layout, char* record, char* memo) {
+  std::memset(record, 0, layout.recordLength);
+  for (const FieldDef& f : layout.fields)
+    if (f.type == FieldType::Text) std::memset(record + f.offset, ' ', std::size_t(f.width) * f.elements);
+  if (memo) std::memset(memo, ' ', layout.memoSize());
+}
+
 std::string writeColumn(const FileLayout& layout, char* record, char* memo, const Column& column,
                         std::string_view value) {
   if (column.isMemo()) {

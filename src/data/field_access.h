@@ -42,6 +42,10 @@ std::optional<Column> findColumn(const FileLayout& layout, std::string_view name
 std::string readColumn(const FileLayout& layout, const char* record, const char* memo,
                        const Column& column);
 
+// Blanks every text and zeroes every number of a record, and blanks the
+// memo; what clearing a buffer does, without a file.
+void blankRecord(const FileLayout& layout, char* record, char* memo);
+
 // Sets the column from a value in the form readColumn gives (a text is
 // blank-padded; an empty number is 0). Returns what is wrong with the
 // value, and leaves the column untouched, when it does not fit; empty when

@@ -128,7 +128,9 @@ void importFile(const std::string& name) {
   }
 
   loadOwnerPasswords();
-  openFile(f, IfMissing::Create);
+  // A missing file is made only once every line has passed.
+  const bool existed = fileExists(f);
+  if (existed) openFile(f, IfMissing::Fail);
 
   // Every line is read and checked before anything is written.
   const std::size_t length = layout.recordLength, memo = layout.memoSize();
@@ -145,7 +147,7 @@ void importFile(const std::string& name) {
                                 std::to_string(cols.size()) + " columns");
       continue;
     }
-    f.file.clearBuffer();
+    blankRecord(layout, f.record, f.memo);
     std::string problem;
     for (std::size_t i = 0; i < cols.size() && problem.empty(); ++i) {
       std::string bad;
@@ -177,7 +179,7 @@ void importFile(const std::string& name) {
     if (f.memo) std::memcpy(f.memo, p.image.data() + length, memo);
   };
   // Unique values that the file holds already.
-  for (std::size_t i = 0; i < pending.size() && faults.count == 0; ++i) {
+  for (std::size_t i = 0; existed && i < pending.size() && faults.count == 0; ++i) {
     for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
       const KeyDef& key = layout.keys[k];
       load(pending[i]);
@@ -197,6 +199,7 @@ void importFile(const std::string& name) {
     throw ToolError(faults.first + more + "; nothing was added.");
   }
 
+  if (!existed) openFile(f, IfMissing::Create);
   {
     Hold hold(f);
     for (auto& p : pending) {

@@ -1,0 +1,301 @@
+// quarvadm as scripts and administrators use it: the real binary in a
+// temporary directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/user.h"
+#include "services/crypto/handover.h"
+#include "services/crypto/password.h"
+#include "services/settings/settings.h"
+#include "services/values/error.h"
+#include "tool_harness.h"
+
+namespace quarv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ToolRun;
+using test::ToolDir;
+
+// The USER records as the program reads them.
+std::vector<UsrRecord> readUsers(const ToolDir& dir) {
+  Settings s = readSettings(dir.config());
+  std::vector<UsrRecord> users;
+  USER.setPath((dir.data() / "USER.DAT").string());
+  USER.setPassword(s.userPassword);
+  USER.SHARE();
+  EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+  USER.SET();
+  while (ERRORCODE() == 0 && !USER.isEOF()) {
+    USER.NEXT();
+    if (ERRORCODE() == 0) users.push_back(USR);
+  }
+  USER.CLOSE();
+  return users;
+}
+
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(ToolInit, MakesPrivateSettingsAndNeverOverwritesThem) {
+  ToolDir dir;
+  dir.init();
+  struct stat st {};
+  ASSERT_EQ(stat(dir.config().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(dir.config().parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  Settings s = readSettings(dir.config());
+  for (auto [pw, n] : {std::pair{s.dataPassword, 6u}, std::pair{s.userPassword, 8u}}) {
+    ASSERT_EQ(pw.size(), n);
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(pw[0])));
+    for (std::size_t i = 1; i < n; ++i) EXPECT_TRUE(std::islower(static_cast<unsigned char>(pw[i])));
+  }
+  EXPECT_GE(s.handoverSecret.size(), 64u);
+
+  const std::string before = test::readFile(dir.config());
+  ToolRun again = dir.run({"init"});
+  EXPECT_NE(again.code, 0);
+  EXPECT_TRUE(again.oneLineError()) << again.err;
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_EQ(test::readFile(dir.config()), before);
+  // The passwords are never shown.
+  EXPECT_EQ(again.err.find(s.dataPassword), std::string::npos);
+}
+
+TEST(ToolUsers, AddListChangeAndRemove) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "Alice", "--level", "3"}, "Secret\n").code, 0);
+  ASSERT_EQ(dir.run({"user", "add", "BOB", "--level", "7"}, "\n").code, 0);  // blank password
+
+  ToolRun dup = dir.run({"user", "add", "ALICE", "--level", "1"}, "x\n");
+  EXPECT_NE(dup.code, 0);
+  EXPECT_TRUE(dup.oneLineError()) << dup.err;
+  EXPECT_NE(dup.err.find("already exists"), std::string::npos) << dup.err;
+
+  ToolRun list = dir.run({"user", "list"});
+  ASSERT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out, "Alice        3\nBOB          7\n");
+
+  auto users = readUsers(dir);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_TRUE(verifyPassword("SECRET", users[0].PWHASH.str()));
+  EXPECT_TRUE(verifyPassword("secret", users[0].PWHASH.str()));
+  EXPECT_FALSE(verifyPassword("", users[0].PWHASH.str()));
+  EXPECT_TRUE(verifyPassword("", users[1].PWHASH.str()));
+  for (auto& u : users) EXPECT_EQ(u.PASSWORD.view(), PASSWORD_SEALED);
+
+  ASSERT_EQ(dir.run({"user", "level", "alice", "5"}).code, 0);
+  ASSERT_EQ(dir.run({"user", "password", "alice"}, "Changed\n").code, 0);
+  users = readUsers(dir);
+  EXPECT_EQ(users[0].LEVEL, 5);
+  EXPECT_TRUE(verifyPassword("changed", users[0].PWHASH.str()));
+  EXPECT_FALSE(verifyPassword("secret", users[0].PWHASH.str()));
+
+  ASSERT_EQ(dir.run({"user", "remove", "bob"}).code, 0);
+  EXPECT_EQ(dir.run({"user", "list"}).out, "Alice        5\n");
+  ToolRun gone = dir.run({"user", "remove", "bob"});
+  EXPECT_NE(gone.code, 0);
+  EXPECT_TRUE(gone.oneLineError()) << gone.err;
+}
+
+TEST(ToolUsers, RefusesWhatTheSignOnCouldNeverMatch) {
+  ToolDir dir;
+  dir.init();
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, says;
+  };
+  const Case cases[] = {
+      {{"user", "add", "carol", "--level", "2"}, "", "No password line"},
+      {{"user", "add", "carol", "--level", "2"}, "elevenchars\n", "10 characters at most"},
+      {{"user", "add", "carol", "--level", "256"}, "pw\n", "0 to 255"},
+      {{"user", "add", "elevenchars", "--level", "2"}, "pw\n", "10 characters at most"},
+      {{"user", "add", "  ", "--level", "2"}, "pw\n", "blank"},
+      {{"user", "add", "carol", "--level", "2"}, "tab\there\n", "cannot be typed"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = dir.run(c.args, c.input);
+    EXPECT_NE(r.code, 0) << c.args[2] << " " << c.input;
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.run({"user", "list"}).out, "");
+}
+
+TEST(ToolFailures, EveryFailureIsOneLineAndNonZero) {
+  ToolDir dir;
+  ToolRun noSettings = dir.run({"user", "list"});
+  EXPECT_NE(noSettings.code, 0);
+  EXPECT_EQ(noSettings.err, "quarvadm: No settings file at " + dir.config().string() +
+                                ": run `quarvadm init` first.\n");
+  dir.init();
+  const std::vector<std::vector<std::string>> cases = {
+      {"export", "NOSUCH"},
+      {"export", "DIRECT", "--key", "DIR:BY_NOTHING"},
+      {"export", "DIRECT"},  // no DIRECT.DAT yet
+      {"handover", "alice", "12"},
+      {"seed", "USER", "--count", "3"},
+      {"seed", "LEVEL", "--count", "300"},
+      {"rebuild", "DIRECT"},
+      {"check"},
+      {"user"},
+      {"frobnicate"},
+      {"user", "add", "x", "--level", "abc"},
+  };
+  for (auto& args : cases) {
+    ToolRun r = dir.run(args);
+    EXPECT_NE(r.code, 0) << args[0];
+    EXPECT_TRUE(r.oneLineError()) << args[0] << ": " << r.err;
+  }
+}
+
+TEST(ToolHandover, TokenCarriesTheUserAndLevel) {
+  ToolDir dir;
+  dir.init();
+  ToolRun r = dir.run({"handover", "alice", "4", "--ttl", "30"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(lines(r.out), 1);
+  std::string token = r.out.substr(0, r.out.size() - 1);
+  Settings s = readSettings(dir.config());
+  auto user = verifyHandover(s.handoverSecret, token, std::time(nullptr));
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->userId, "alice");
+  EXPECT_EQ(user->level, 4);
+  EXPECT_FALSE(verifyHandover(s.handoverSecret, token, std::time(nullptr) + 31));
+}
+
+TEST(ToolTransfer, ExportImportGivesTheSameRecords) {
+  struct Case {
+    std::string file, key;
+  };
+  const Case cases[] = {{"DIRECT", "DIR:BY_LASTNAME"}, {"ADDRESS", ""}, {"APPTS", "APP:DATE_KEY"},
+                        {"REFERENC", ""},             {"MISCNBRS", "MIS:BY_DESC"}, {"LOG", ""}};
+  ToolDir from, to;
+  from.init();
+  fs::create_directories(to.config().parent_path());
+  fs::copy_file(from.config(), to.config());
+  for (const Case& c : cases) {
+    ASSERT_EQ(from.run({"seed", c.file, "--count", "40", "--seed", "3"}).code, 0) << c.file;
+    std::vector<std::string> args = {"export", c.file};
+    if (!c.key.empty()) args.insert(args.end(), {"--key", c.key});
+    ToolRun out = from.run(args);
+    ASSERT_EQ(out.code, 0) << out.err;
+    EXPECT_EQ(lines(out.out), 41) << c.file;  // header and 40 records (no memo holds a line break)
+    ToolRun in = to.run({"import", c.file}, out.out);
+    ASSERT_EQ(in.code, 0) << c.file << ": " << in.err;
+    EXPECT_EQ(to.run(args).out, out.out) << c.file;
+  }
+}
+
+TEST(ToolTransfer, ExportQuotesAndNamesColumnsAsTheLayout) {
+  ToolDir dir;
+  dir.init();
+  const std::string csv =
+      "DIR:FIRSTNAM,DIR:LASTNAME,DIR:MEMO\r\n"
+      "Ann,\"O'Neil, Jr\",\"says \"\"hi\"\"\"\r\n"
+      "Zo\xC3\xAB,\xC3\x85str\xC3\xB6m,\r\n";
+  ASSERT_EQ(dir.run({"import", "DIRECT"}, csv).code, 0);
+  ToolRun out = dir.run({"export", "DIRECT"});
+  EXPECT_EQ(out.out,
+            "DIR:LASTNAME,DIR:FIRSTNAM,DIR:ORGCODE,DIR:EXT,DIR:ALTEXT,DIR:LOCCODE,DIR:EMPSTAT,"
+            "DIR:COMMENT,DIR:MEMO\r\n"
+            "\"O'Neil, Jr\",Ann,,,,,,,\"says \"\"hi\"\"\"\r\n"
+            "\xC3\x85str\xC3\xB6m,Zo\xC3\xAB,,,,,,,\r\n");
+}
+
+TEST(ToolTransfer, UserExportHasNoPasswords) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "alice", "--level", "3"}, "Secret\n").code, 0);
+  ToolRun out = dir.run({"export", "USER"});
+  ASSERT_EQ(out.code, 0) << out.err;
+  EXPECT_EQ(out.out, "USR:USERID,USR:LEVEL,USR:INFO1,USR:INFO2,USR:INFO3\r\nalice,3,,,\r\n");
+  ToolRun in = dir.run({"import", "USER"}, "USR:USERID,USR:PWHASH\r\nbob,$argon2id$x\r\n");
+  EXPECT_NE(in.code, 0);
+}
+
+TEST(ToolTransfer, ImportWithABadLineAddsNothingAndNamesTheLine) {
+  struct Case {
+    std::string file, csv, says;
+  };
+  const Case cases[] = {
+      {"DIRECT", "DIR:LASTNAME,DIR:NOSUCH\r\nSmith,x\r\n", "line 1: DIRECT has no field \"DIR:NOSUCH\""},
+      {"DIRECT", "DIR:LASTNAME\r\nSmith\r\nJones\r\nFeatherstonehaugh\r\nBrown\r\n",
+       "line 4: DIR:LASTNAME: too long (12 characters at most)"},
+      {"DIRECT", "DIR:LASTNAME,DIR:EXT\r\nSmith,1\r\nJones\r\n", "line 3: 1 values for 2 columns"},
+      {"APPTS", "APP:DATE,APP:AM\r\n80000,1\r\n80001,x\r\n", "line 3: APP:AM: not a whole number"},
+      {"APPTS", "APP:DATE\r\n80000\r\n80001\r\n80000\r\n", "line 4: duplicates line 2 in key APP:DATE_KEY"},
+      {"APPTS", "APP:DATE\r\n80001\r\n90000\r\n", "line 3: APPTS.DAT already holds this value of APP:DATE_KEY"},
+      {"DIRECT", "DIR:LASTNAME\r\n\"Smith\r\n", "line 2: a quoted value is not closed"},
+      {"MISCNBRS", "MIS:DESCRIPTION\r\n\xE2\x82\xAC desk\r\n", "line 2: MIS:DESCRIPTION: holds"},
+  };
+  for (const Case& c : cases) {
+    ToolDir dir;
+    dir.init();
+    // APPTS already holds a record for date 90000.
+    ASSERT_EQ(dir.run({"import", "APPTS"}, "APP:DATE\r\n90000\r\n").code, 0);
+    const std::string before = dir.run({"export", c.file}).out;
+    ToolRun r = dir.run({"import", c.file}, c.csv);
+    EXPECT_NE(r.code, 0) << c.csv;
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing was added"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.run({"export", c.file}).out, before) << c.csv;
+  }
+}
+
+TEST(ToolSeed, SameSeedSameRecords) {
+  ToolDir a, b, c;
+  for (ToolDir* d : {&a, &b, &c}) d->init();
+  for (auto file : {"DIRECT", "APPTS", "ADDRESS"}) {
+    ASSERT_EQ(a.run({"seed", file, "--count", "200", "--seed", "7"}).code, 0);
+    ASSERT_EQ(b.run({"seed", file, "--count", "200", "--seed", "7"}).code, 0);
+    ASSERT_EQ(c.run({"seed", file, "--count", "200", "--seed", "8"}).code, 0);
+    std::string ea = a.run({"export", file}).out;
+    EXPECT_EQ(lines(ea), 201);
+    EXPECT_EQ(ea, b.run({"export", file}).out) << file;
+    EXPECT_NE(ea, c.run({"export", file}).out) << file;
+  }
+}
+
+TEST(ToolSeed, FillsEveryFileTheProgramUses) {
+  ToolDir dir;
+  dir.init();
+  for (auto file : {"DIRECT", "MISCNBRS", "REFERENC", "ADDRESS", "APPTS", "LOG", "LEVEL", "MOS_KEYS"}) {
+    ToolRun r = dir.run({"seed", file, "--count", "10"});
+    ASSERT_EQ(r.code, 0) << file << ": " << r.err;
+    EXPECT_EQ(lines(dir.run({"export", file}).out), 11) << file;
+  }
+  ToolRun check = dir.run({"check"});
+  EXPECT_EQ(check.code, 0) << check.out << check.err;
+  EXPECT_EQ(lines(check.out), 8) << check.out;
+}
+
+TEST(ToolFiles, NoPasswordInTheClearInAnyFile) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "alice", "--level", "3"}, "Zebra12\n").code, 0);
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "20"}).code, 0);
+  ASSERT_EQ(dir.run({"user", "password", "alice"}, "Quokka9\n").code, 0);
+  Settings s = readSettings(dir.config());
+  const std::string secrets[] = {"Zebra12", "ZEBRA12", "Quokka9", "QUOKKA9", s.dataPassword, s.userPassword,
+                                 s.handoverSecret};
+  int files = 0;
+  for (auto& entry : fs::recursive_directory_iterator(dir.data())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::string bytes = test::readFile(entry.path());
+    for (auto& secret : secrets)
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << entry.path() << " holds a secret";
+  }
+  EXPECT_GE(files, 2);
+}
+
+}  // namespace
+}  // namespace quarv
