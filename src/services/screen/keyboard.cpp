@@ -1,0 +1,92 @@
+#include "services/screen/keyboard.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "services/screen/console.h"
+
+namespace quarv {
+
+void Keyboard::reset() {
+  queue_.clear();
+  aliases_.clear();
+  alerted_.reset();
+  last = 0;
+  insert = true;
+}
+
+int Keyboard::get() {
+  if (!queue_.empty()) {
+    int k = queue_.front();
+    queue_.pop_front();
+    return translate(k);
+  }
+  Console& con = console();
+  if (!con.terminal()) throw std::logic_error("keyboard: no terminal attached");
+  con.present();
+  return translate(con.terminal()->readKey(-1));
+}
+
+int Keyboard::pending() {
+  if (queue_.empty()) {
+    Terminal* t = console().terminal();
+    int k = t ? t->readKey(0) : 0;
+    if (k == 0) return 0;
+    queue_.push_back(k);
+  }
+  return translate(queue_.front());
+}
+
+void Keyboard::stuff(const std::vector<int>& codes) {
+  queue_.clear();
+  for (int k : codes) {
+    if (static_cast<int>(queue_.size()) == kCapacity) break;
+    queue_.push_back(k);
+  }
+}
+
+bool Keyboard::append(int code) {
+  if (static_cast<int>(queue_.size()) >= kCapacity) return false;
+  queue_.push_back(code);
+  return true;
+}
+
+void Keyboard::alias(int from, int to) {
+  auto it = std::find_if(aliases_.begin(), aliases_.end(),
+                         [from](const auto& a) { return a.first == from; });
+  if (it != aliases_.end()) aliases_.erase(it);
+  if (from != to) aliases_.emplace_back(from, to);
+}
+
+int Keyboard::translate(int code) const {
+  for (const auto& [from, to] : aliases_) {
+    if (from == code) return to;
+  }
+  return code;
+}
+
+void Keyboard::alert(int first, int last) {
+  for (int k = std::max(first, 0); k <= last && k < kMaxCode; ++k) alerted_[k] = true;
+}
+
+int ask() {
+  Keyboard& kb = console().keyboard();
+  kb.last = kb.get();
+  return kb.last;
+}
+
+int lastKey() { return console().keyboard().last; }
+void setLastKey(int code) { console().keyboard().last = code; }
+int pendingKey() { return console().keyboard().pending(); }
+void alias(int from, int to) { console().keyboard().alias(from, to); }
+void clearAlerts() { console().keyboard().clearAlerts(); }
+void alert(int code) { console().keyboard().alert(code, code); }
+void alert(int first, int last) { console().keyboard().alert(first, last); }
+bool isAlerted(int code) { return console().keyboard().alerted(code); }
+void stuffKeys(const std::vector<int>& codes) { console().keyboard().stuff(codes); }
+bool appendKey(int code) { return console().keyboard().append(code); }
+void flushKeys() { console().keyboard().flush(); }
+bool insertMode() { return console().keyboard().insert; }
+void setInsertMode(bool insert) { console().keyboard().insert = insert; }
+
+}  // namespace quarv

@@ -1,0 +1,85 @@
+// The keyboard of the services layer: one input queue that every key goes
+// through on its way from the Terminal to a procedure, with the key
+// aliases, the alerted keys, the last key and the typing mode.
+//
+//   queue     holds up to 15 waiting keys: keys stuffed by a procedure
+//             (stuffKeys, as PUTKBD does), keys appended by the mouse
+//             (appendKey) and a key the pending test took from the
+//             terminal. When it is empty a read waits on the terminal,
+//             after the display has presented the current frame.
+//   aliases   alias(a, b) makes every later press of a arrive as b, until
+//             alias(a, a) undoes it. Aliases apply when a key leaves the
+//             queue, so stuffed keys are aliased as typed ones are.
+//   alerted   keys that end ACCEPT at once (services/screen/open_screen.h).
+//   last key  the key that ended the last ACCEPT or ASK; setLastKey(0)
+//             forgets it (CLRKCD).
+//   insert    typing inserts (true, the default) or overwrites; Ins in an
+//             entry field or text box toggles it.
+//
+// Key codes are those of services/values/keys.h: 32 .. 255 are typed code
+// page 437 characters.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <deque>
+#include <vector>
+
+namespace quarv {
+
+// Wait for one key press (ASK); the key becomes the last key.
+int ask();
+int lastKey();
+void setLastKey(int code);
+// The key waiting to be read, without taking it; 0 when none.
+int pendingKey();
+
+void alias(int from, int to);
+
+void clearAlerts();
+void alert(int code);
+void alert(int first, int last);
+bool isAlerted(int code);
+
+// Replace the waiting keys with these (at most 15 are kept).
+void stuffKeys(const std::vector<int>& codes);
+// Add one key behind the waiting ones; false (dropped) when 15 wait.
+bool appendKey(int code);
+// Drop every waiting key.
+void flushKeys();
+
+bool insertMode();
+void setInsertMode(bool insert);
+
+class Keyboard {
+ public:
+  static constexpr int kCapacity = 15;
+  static constexpr int kMaxCode = 4096;
+
+  // The next key, aliased: a waiting one, else one read from the terminal
+  // after presenting the frame. It does not change the last key.
+  int get();
+  int pending();
+  void stuff(const std::vector<int>& codes);
+  bool append(int code);
+  void flush() { queue_.clear(); }
+
+  void alias(int from, int to);
+  int translate(int code) const;
+
+  void clearAlerts() { alerted_.reset(); }
+  void alert(int first, int last);
+  bool alerted(int code) const { return code >= 0 && code < kMaxCode && alerted_[code]; }
+
+  int last = 0;
+  bool insert = true;
+
+  void reset();
+
+ private:
+  std::deque<int> queue_;
+  std::vector<std::pair<int, int>> aliases_;
+  std::bitset<kMaxCode> alerted_;
+};
+
+}  // namespace quarv
