@@ -1,7 +1,8 @@
 // Spacing of terminal bells. A terminal bell has no length, so beeps that
 // come in a row would merge into one; the pacer rings them one after the
-// other, each after the previous one's length, and keeps at most three
-// waiting, so that a key held down cannot turn into a stream of bells.
+// other, each after the previous one's length; at most three are sounding
+// or waiting at a time, so that a key held down cannot queue up a stream
+// of bells.
 #pragma once
 
 #include <chrono>
@@ -12,11 +13,11 @@ class BellPacer {
  public:
   using Clock = std::chrono::steady_clock;
 
-  static constexpr int kMaxWaiting = 3;
+  static constexpr int kMaxInARow = 3;
   static constexpr std::chrono::milliseconds kShortest{60}, kLongest{1000};
 
   // A beep of this many hundredths of a second was asked for.
-  void request(int hundredths);
+  void request(int hundredths, Clock::time_point now);
 
   // Whether a bell is to be rung now; when it answers true, the bell
   // counts as rung.
@@ -30,7 +31,7 @@ class BellPacer {
 
  private:
   int waiting_ = 0;
-  std::chrono::milliseconds gap_{0}, pendingGap_[kMaxWaiting]{};
+  std::chrono::milliseconds gap_{0}, pendingGap_[kMaxInARow]{};
   Clock::time_point lastRing_{};
 };
 

@@ -183,6 +183,19 @@ struct RealTerminal::Impl {
 
   // ---- drawing ----
 
+  // Raw control strings. The library writes its output out at the end
+  // of every update and holds none between updates, so writing straight
+  // to the terminal keeps the order. (Its own putp() goes to standard
+  // output rather than to the terminal it was opened on.)
+  void send(std::string_view s) {
+    while (!s.empty()) {
+      ssize_t n = ::write(outFd, s.data(), s.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      s.remove_prefix(std::size_t(n));
+    }
+  }
+
   short pairFor(int fg, int bg) {
     if (fg < 0) return 0;
     short& p = pairOf[fg][bg];
@@ -237,7 +250,7 @@ struct RealTerminal::Impl {
       int shape = cur.insert ? 1 : 0;
       if (shape != shownShape) {
         const std::string& s = cur.insert ? shapeInsert : shapeOverwrite;
-        if (!s.empty()) putp(s.c_str());
+        if (!s.empty()) send(s);
         shownShape = shape;
       }
       if (shownVisible != 1) {
@@ -334,7 +347,7 @@ struct RealTerminal::Impl {
   }
 
   void ringBells() {
-    while (bells.ringNow(Clock::now())) ::beep();
+    while (bells.ringNow(Clock::now())) beep_sp(screen);
   }
 
   // ---- input ----
@@ -365,7 +378,7 @@ struct RealTerminal::Impl {
       if (small) continue;  // nobody sees what the keys would do
       if (d.kind == DecodedKey::Key) return d.code;
       if (d.kind == DecodedKey::Refused) {
-        bells.request(16);
+        bells.request(16, now);
         ringBells();
       }
     }
@@ -422,7 +435,7 @@ struct RealTerminal::Impl {
     std::string off = shapeReset;
     if (keyboardProtocols) off += kKeyboardOff;
     off += capability("rmkx");
-    if (!off.empty()) putp(off.c_str());
+    send(off);
     curs_set(1);
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     endwin();
@@ -504,7 +517,7 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
   t.shapeReset = capability("Se");
   wnoutrefresh(stdscr);
   doupdate();  // the alternate screen is entered with this first update
-  if (t.keyboardProtocols) putp(std::string(kKeyboardOn).c_str());
+  if (t.keyboardProtocols) t.send(kKeyboardOn);
   t.leaveBytes();
   t.followSize();
 
@@ -539,7 +552,7 @@ int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
 void RealTerminal::beep(int hz, int hundredths) {
   (void)hz;  // a terminal bell has one sound
   if (!impl_->open) return;
-  impl_->bells.request(hundredths);
+  impl_->bells.request(hundredths, Clock::now());
   impl_->ringBells();
 }
 

@@ -1,0 +1,60 @@
+#include "services/terminal/bell_pacer.h"
+
+#include <gtest/gtest.h>
+
+namespace quarv {
+namespace {
+
+using namespace std::chrono_literals;
+using T = BellPacer::Clock::time_point;
+
+// Counts the bells a pacer rings when asked every millisecond up to end.
+int bellsUntil(BellPacer& p, T start, std::chrono::milliseconds end) {
+  int rung = 0;
+  for (auto t = 0ms; t <= end; t += 1ms)
+    if (p.ringNow(start + t)) ++rung;
+  return rung;
+}
+
+TEST(BellPacer, ThreeBeepsInARowRingOneAfterTheOther) {
+  BellPacer p;
+  T start = BellPacer::Clock::now();
+  for (int i = 0; i < 3; ++i) p.request(16, start);
+  EXPECT_TRUE(p.ringNow(start));
+  EXPECT_FALSE(p.ringNow(start + 100ms));  // the first still sounds
+  EXPECT_TRUE(p.ringNow(start + 160ms));
+  EXPECT_EQ(p.nextDue(), start + 320ms);
+  EXPECT_TRUE(p.ringNow(start + 320ms));
+  EXPECT_EQ(p.nextDue(), T::max());
+}
+
+TEST(BellPacer, AFloodOfBeepsRingsAtMostThree) {
+  BellPacer p;
+  T start = BellPacer::Clock::now();
+  for (int i = 0; i < 50; ++i) p.request(16, start);
+  EXPECT_EQ(p.waiting(), 3);
+  EXPECT_EQ(bellsUntil(p, start, 2000ms), 3);
+  // The backend rings the first at once and asks again: still three.
+  BellPacer q;
+  for (int i = 0; i < 50; ++i) {
+    q.request(16, start);
+    q.ringNow(start);
+  }
+  EXPECT_EQ(q.waiting(), 2);
+}
+
+TEST(BellPacer, LengthsAreBounded) {
+  BellPacer p;
+  T start = BellPacer::Clock::now();
+  p.request(0, start);
+  p.request(100000, start);
+  p.request(1, start);
+  EXPECT_TRUE(p.ringNow(start));
+  EXPECT_FALSE(p.ringNow(start + 59ms));  // a zero-length beep still leaves a gap
+  EXPECT_TRUE(p.ringNow(start + 60ms));
+  EXPECT_FALSE(p.ringNow(start + 1059ms));  // ten minutes are cut to one second
+  EXPECT_TRUE(p.ringNow(start + 1060ms));
+}
+
+}  // namespace
+}  // namespace quarv

@@ -1,0 +1,315 @@
+// The real terminal on a pseudo-terminal of this process, read back
+// through a terminal emulator.
+#include "services/terminal/real_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "e2e/vterm_screen.h"
+#include "services/terminal/cp437.h"
+#include "services/values/keys.h"
+
+namespace quarv {
+namespace {
+
+using testing::VtermScreen;
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(int rows = 25, int cols = 80) : screen(rows, cols) {
+    winsize ws{};
+    ws.ws_row = rows;
+    ws.ws_col = cols;
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    screen.onAnswer([this](std::string_view s) { type(s); });
+  }
+  ~PtyTerminal() {
+    ::close(master_);
+    ::close(slave_);
+  }
+
+  std::unique_ptr<RealTerminal> open() {
+    RealTerminalOptions o;
+    o.inFd = o.outFd = slave_;
+    o.term = "xterm-256color";
+    return RealTerminal::open(o);
+  }
+
+  // Everything the terminal was sent so far goes into the screen; the
+  // number of bytes that were.
+  std::size_t sync() {
+    static constexpr std::string_view kMarker = "\x1b]7777;sync\x07";
+    if (::write(slave_, kMarker.data(), kMarker.size()) != ssize_t(kMarker.size()))
+      throw std::runtime_error("write marker");
+    std::string got;
+    for (int waited = 0; got.find(kMarker) == std::string::npos && waited < 5000; waited += 10) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) {
+        char buf[65536];
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) got.append(buf, std::size_t(n));
+      }
+    }
+    std::size_t end = got.find(kMarker);
+    if (end == std::string::npos) throw std::runtime_error("no marker");
+    got.resize(end);
+    output += got;
+    screen.feed(got);
+    return got.size();
+  }
+
+  void type(std::string_view bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+      throw std::runtime_error("type");
+  }
+
+  void resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = rows;
+    ws.ws_col = cols;
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+    sync();
+    screen.resize(rows, cols);
+    std::raise(SIGWINCH);  // the pty has no process group to tell
+  }
+
+  termios modes() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+
+  VtermScreen screen;
+  std::string output;
+
+ private:
+  int master_ = -1, slave_ = -1;
+};
+
+Frame blankFrame(std::uint8_t attr = 0x07) {
+  Frame f;
+  for (auto& row : f)
+    for (Cell& c : row) c = {' ', attr};
+  return f;
+}
+
+void put(Frame& f, int row, int col, std::string_view text, std::uint8_t attr = 0x07) {
+  for (char ch : text) f[row - 1][col - 1 + 0] = {std::uint8_t(ch), attr}, ++col;
+}
+
+// A double frame round the screen.
+Frame boxFrame() {
+  Frame f = blankFrame(0x1F);
+  for (int c = 1; c <= kCols; ++c) f[0][c - 1].ch = f[kRows - 1][c - 1].ch = 0xCD;
+  for (int r = 1; r <= kRows; ++r) f[r - 1][0].ch = f[r - 1][kCols - 1].ch = 0xBA;
+  f[0][0].ch = 0xC9;
+  f[0][kCols - 1].ch = 0xBB;
+  f[kRows - 1][0].ch = 0xC8;
+  f[kRows - 1][kCols - 1].ch = 0xBC;
+  return f;
+}
+
+TEST(RealTerminal, DrawsEveryCodeAsItsGlyphInItsCell) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  Frame f = blankFrame();
+  for (int code = 0; code < 256; ++code) f[2 + code / 64][8 + code % 64].ch = std::uint8_t(code);
+  put(f, 10, 5, "after the control codes");
+  term->present(f, {});
+  pty.sync();
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_EQ(pty.screen.glyph(3 + code / 64, 9 + code % 64), cp437ToUnicode(std::uint8_t(code)))
+        << "code " << code;
+  }
+  EXPECT_EQ(pty.screen.row(10).substr(4, 23), "after the control codes");
+  EXPECT_TRUE(pty.screen.altScreen());
+}
+
+TEST(RealTerminal, PcColoursBrightnessAndBlink) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  Frame f = blankFrame();
+  put(f, 1, 1, "Y", 0x1E);
+  put(f, 1, 2, "B", 0x70);
+  put(f, 1, 3, "R", 0xF4);
+  put(f, 1, 4, "G", 0x08);
+  put(f, 1, 5, "N", 0x07);
+  term->present(f, {});
+  pty.sync();
+  struct Want {
+    int col, fg, bg;
+    bool blink;
+  };
+  for (Want w : {Want{1, 11, 4, false}, {2, 0, 7, false}, {3, 1, 7, true}, {4, 8, 0, false},
+                 {5, 7, 0, false}}) {
+    VtermScreen::Look l = pty.screen.look(1, w.col);
+    EXPECT_EQ(l.fg, w.fg) << w.col;
+    EXPECT_EQ(l.bg, w.bg) << w.col;
+    EXPECT_EQ(l.blink, w.blink) << w.col;
+  }
+}
+
+TEST(RealTerminal, WritesOnlyWhatChanged) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  Frame f = boxFrame();
+  term->present(f, {});
+  std::size_t first = pty.sync();
+  term->present(f, {});
+  EXPECT_EQ(pty.sync(), 0u) << "an unchanged frame costs nothing";
+
+  put(f, 12, 3, "Smith, John          Accounts        4711", 0x70);
+  term->present(f, {});
+  std::size_t oneRow = pty.sync();
+  EXPECT_GT(oneRow, 0u);
+  EXPECT_LT(oneRow, 200u);
+  EXPECT_LT(oneRow * 10, first);
+  EXPECT_EQ(pty.screen.row(12).substr(0, 3 + 2), "\u2551 S");
+}
+
+TEST(RealTerminal, CentresTheScreenInALargerTerminal) {
+  PtyTerminal pty(30, 100);
+  auto term = pty.open();
+  term->present(boxFrame(), {1, 1, false});
+  pty.sync();
+  EXPECT_EQ(pty.screen.glyph(3, 11), U'\u2554');
+  EXPECT_EQ(pty.screen.glyph(27, 90), U'\u255D');
+  EXPECT_EQ(pty.screen.glyph(3, 10), U' ');
+  EXPECT_EQ(pty.screen.cursorRow(), 3);
+  EXPECT_EQ(pty.screen.cursorCol(), 11);
+}
+
+TEST(RealTerminal, TooSmallShowsANoticeUntilItGrows) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  term->present(boxFrame(), {});
+  pty.resize(20, 60);
+  EXPECT_EQ(term->readKey(50), 0);
+  pty.sync();
+  EXPECT_TRUE(term->tooSmall());
+  EXPECT_NE(pty.screen.text().find("needs a terminal of at least 80 x 25"), std::string::npos)
+      << pty.screen.text();
+  pty.type("x");  // nobody sees what it would do: dropped
+  EXPECT_EQ(term->readKey(100), 0);
+
+  pty.resize(25, 80);
+  EXPECT_EQ(term->readKey(50), 0);
+  pty.sync();
+  EXPECT_FALSE(term->tooSmall());
+  EXPECT_EQ(pty.screen.glyph(1, 1), U'\u2554');
+  EXPECT_EQ(pty.screen.glyph(25, 80), U'\u255D');
+  EXPECT_EQ(pty.screen.text().find("needs a terminal"), std::string::npos);
+}
+
+TEST(RealTerminal, CursorPlaceShapeAndHiding) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  Frame f = blankFrame();
+  term->present(f, {5, 10, false});
+  pty.sync();
+  EXPECT_EQ(pty.screen.cursorRow(), 5);
+  EXPECT_EQ(pty.screen.cursorCol(), 10);
+  EXPECT_TRUE(pty.screen.cursorVisible());
+  EXPECT_EQ(pty.screen.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  put(f, 1, 1, "changed");  // drawing elsewhere leaves the cursor where it was put
+  term->present(f, {5, 10, true});
+  pty.sync();
+  EXPECT_EQ(pty.screen.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_EQ(pty.screen.cursorRow(), 5);
+  EXPECT_EQ(pty.screen.cursorCol(), 10);
+  term->present(f, {0, 0, false});
+  pty.sync();
+  EXPECT_FALSE(pty.screen.cursorVisible());
+}
+
+TEST(RealTerminal, DecodesWhatIsTyped) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  struct Typed {
+    std::string bytes;
+    int code;
+  };
+  for (const Typed& t : {Typed{"\x1bOQ", key::F(2)}, {"\x1b[20~", key::F(9)},
+                         {"\x1b[21~", key::F(10)}, {"\x03", key::CtrlC}, {"\x13", key::ctrl('s')},
+                         {"\x11", key::ctrl('q')}, {"\x1a", key::ctrl('z')}, {"\r", key::Enter},
+                         {"\x1b[13;5u", key::CtrlEnter}, {"\x1b[27;5;109~", key::CtrlM},
+                         {"\x1b[1;5D", key::CtrlLeft}, {"\xc3\xa9", 130}, {"\x7f", key::Backspace}}) {
+    pty.type(t.bytes);
+    EXPECT_EQ(term->readKey(2000), t.code) << t.bytes.substr(1);
+  }
+  EXPECT_EQ(term->readKey(0), 0);
+}
+
+TEST(RealTerminal, LoneEscapeIsEscAfterTheDelay) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  pty.type("\x1b");
+  EXPECT_EQ(term->readKey(2000), key::Esc);
+  pty.type("\x1b[B");
+  EXPECT_EQ(term->readKey(2000), key::Down);
+}
+
+TEST(RealTerminal, RefusedCharacterBeepsAndIsNotAKey) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  pty.type("\xe2\x82\xac" "a");
+  EXPECT_EQ(term->readKey(2000), 'a');
+  pty.sync();
+  EXPECT_EQ(pty.screen.bells(), 1);
+}
+
+TEST(RealTerminal, BeepsInARowAllRing) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  for (int i = 0; i < 10; ++i) term->beep(150, 16);
+  term->readKey(1000);  // bells ring while it waits
+  pty.sync();
+  EXPECT_EQ(pty.screen.bells(), 3);
+}
+
+TEST(RealTerminal, CloseRestoresTheTerminal) {
+  PtyTerminal pty;
+  termios before = pty.modes();
+  auto term = pty.open();
+  term->present(boxFrame(), {0, 0, false});
+  pty.sync();
+  EXPECT_TRUE(pty.screen.altScreen());
+  EXPECT_EQ(pty.screen.keyboardPushes(), 1);
+  EXPECT_EQ(pty.screen.modifyOtherKeys(), 2);
+  EXPECT_FALSE(pty.modes().c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(pty.modes().c_iflag & (IXON | ICRNL));
+
+  term->close();
+  pty.sync();
+  EXPECT_FALSE(pty.screen.altScreen());
+  EXPECT_TRUE(pty.screen.cursorVisible());
+  EXPECT_EQ(pty.screen.keyboardPushes(), 0);
+  EXPECT_EQ(pty.screen.modifyOtherKeys(), 0);
+  termios after = pty.modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(pty.output.find("\x1b[?1034h"), std::string::npos) << "no eight-bit meta mode";
+
+  term->close();  // a second time does nothing
+  auto again = pty.open();  // and the terminal can be opened again
+  EXPECT_NE(again, nullptr);
+}
+
+TEST(RealTerminal, OnlyOneAtATime) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  EXPECT_THROW(pty.open(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quarv
