@@ -85,6 +85,7 @@ void OpenScreen::arrive(int n) {
   f.inVisit = true;
   f.visited = true;
   f.pos = 0;
+  f.edited = false;
   switch (f.kind) {
     case Kind::Entry:
     case Kind::Choice: f.original = entryText(n); break;
@@ -258,6 +259,12 @@ void OpenScreen::placeTextCursor(int row, int col) {
 
 // --- Entry and repeated entry -------------------------------------------
 
+bool OpenScreen::clearsOnType(int n) const {
+  const Field& f = at(n);
+  if (f.kind == Kind::Entry && std::get<Entry>(*f.item).masked) return true;
+  return entryFormat(n).kind != Format::Kind::Text || !entryVar(n).isText();
+}
+
 bool OpenScreen::completeEntry(int n) {
   Field& f = at(n);
   bool left = false, required = false;
@@ -362,7 +369,11 @@ OpenScreen::End OpenScreen::inputEntry(int n) {
         }
         return End::Back;
       default:
-        if (editLine(text, f.pos, k, e.caps)) setEntryText(n, text);
+        if (!f.edited && key::isCharacter(k) && clearsOnType(n)) text.assign(text.size(), ' ');
+        if (editLine(text, f.pos, k, e.caps)) {
+          f.edited = true;
+          setEntryText(n, text);
+        }
     }
   }
 }
@@ -385,6 +396,7 @@ OpenScreen::End OpenScreen::inputRepeat(int n) {
       f.bar = idx;
       f.original = entryText(n);
       f.pos = 0;
+      f.edited = false;
     }
     if (cellIndex != idx) {
       noteChange();
@@ -434,7 +446,11 @@ OpenScreen::End OpenScreen::inputRepeat(int n) {
         noteChange();
         return End::Back;
       default:
-        if (editLine(text, f.pos, k, r.caps)) setEntryText(n, text);
+        if (!f.edited && key::isCharacter(k) && clearsOnType(n)) text.assign(text.size(), ' ');
+        if (editLine(text, f.pos, k, r.caps)) {
+          f.edited = true;
+          setEntryText(n, text);
+        }
     }
   }
 }

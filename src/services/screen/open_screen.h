@@ -63,7 +63,9 @@
 //   Entry     characters type (insert or overwrite, keyboard.h; capitals
 //             when `caps`); Left, Right, Home, End, Ctrl-Left, Ctrl-Right
 //             move; Backspace, Del delete; Ins toggles insert; Ctrl-End
-//             clears to the end. Enter, Tab, Down complete: leading blanks go
+//             clears to the end. In a number, date, time or masked field
+//             the first character typed in a visit, before any other key,
+//             replaces the whole content. Enter, Tab, Down complete: leading blanks go
 //             when `left`; text that the format cannot read, or a blank or
 //             zero value when `required`, beeps and stays. Up, Shift-Tab move
 //             back without taking; Esc restores, else moves back.
@@ -201,6 +203,7 @@ class OpenScreen : public Layer {
     std::vector<Spot> texts;       // choice texts as they stand now
     std::vector<std::uint8_t> textAttrs;  // their attributes, fixed when first drawn
     int pos = 0;                   // cursor in the text (entry, repeat, text box)
+    bool edited = false;           // a key has edited or moved in this visit
     int bar = 0;                   // highlighted text, menu item, list row, grid cell
     bool barShown = false;
   };
@@ -246,6 +249,7 @@ class OpenScreen : public Layer {
   bool completeEntry(int n);
   bool editLine(std::string& text, int& pos, int key, bool caps);
   std::string entryContent(int n) const;
+  bool clearsOnType(int n) const;
   void placeTextCursor(int row, int col);
 
   // Choice, list, grid, menu helpers
