@@ -40,6 +40,13 @@ std::vector<UsrRecord> readUsers(const ToolDir& dir) {
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
+// CSV records end in CR LF; a line break inside a memo is a LF alone.
+int records(const std::string& csv) {
+  int n = 0;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
 TEST(ToolInit, MakesPrivateSettingsAndNeverOverwritesThem) {
   ToolDir dir;
   dir.init();
@@ -186,7 +193,7 @@ TEST(ToolTransfer, ExportImportGivesTheSameRecords) {
     if (!c.key.empty()) args.insert(args.end(), {"--key", c.key});
     ToolRun out = from.run(args);
     ASSERT_EQ(out.code, 0) << out.err;
-    EXPECT_EQ(lines(out.out), 41) << c.file;  // header and 40 records (no memo holds a line break)
+    EXPECT_EQ(records(out.out), 41) << c.file;  // the header and 40 records
     ToolRun in = to.run({"import", c.file}, out.out);
     ASSERT_EQ(in.code, 0) << c.file << ": " << in.err;
     EXPECT_EQ(to.run(args).out, out.out) << c.file;
@@ -207,6 +214,33 @@ TEST(ToolTransfer, ExportQuotesAndNamesColumnsAsTheLayout) {
             "DIR:COMMENT,DIR:MEMO\r\n"
             "\"O'Neil, Jr\",Ann,,,,,,,\"says \"\"hi\"\"\"\r\n"
             "\xC3\x85str\xC3\xB6m,Zo\xC3\xAB,,,,,,,\r\n");
+}
+
+TEST(ToolTransfer, MemoLinesAreLinesOfTheCsvValue) {
+  ToolDir dir;
+  dir.init();
+  // DIR:MEMO is 7 lines of 47: the second line begins at character 48.
+  const std::string flowing(47, 'a');
+  ASSERT_EQ(dir.run({"import", "DIRECT"}, "DIR:LASTNAME,DIR:MEMO\r\n"
+                                          "One,\"first line\n\nthird  \nfourth\n\n\"\r\n"
+                                          "Two," + flowing + "bbb\r\n").code, 0);
+  ToolRun out = dir.run({"export", "DIRECT", "--key", "DIR:BY_LASTNAME"});
+  EXPECT_NE(out.out.find("One,,,,,,,,\"first line\n\nthird\nfourth\"\r\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("Two,,,,,,,,\"" + flowing + "\nbbb\"\r\n"), std::string::npos) << out.out;
+
+  struct Case {
+    std::string memo, says;
+  };
+  const Case cases[] = {
+      {"\"" + std::string(48, 'x') + "\nsecond\"", "line 1 is longer than 47 characters"},
+      {"\"1\n2\n3\n4\n5\n6\n7\n8\"", "more than 7 lines"},
+      {std::string(330, 'x'), "too long (329 characters at most)"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = dir.run({"import", "DIRECT"}, "DIR:LASTNAME,DIR:MEMO\r\nThree," + c.memo + "\r\n");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.err.find("line 2: DIR:MEMO: " + c.says), std::string::npos) << r.err;
+  }
 }
 
 TEST(ToolTransfer, UserExportHasNoPasswords) {
@@ -258,7 +292,7 @@ TEST(ToolSeed, SameSeedSameRecords) {
     ASSERT_EQ(b.run({"seed", file, "--count", "200", "--seed", "7"}).code, 0);
     ASSERT_EQ(c.run({"seed", file, "--count", "200", "--seed", "8"}).code, 0);
     std::string ea = a.run({"export", file}).out;
-    EXPECT_EQ(lines(ea), 201);
+    EXPECT_EQ(records(ea), 201);
     EXPECT_EQ(ea, b.run({"export", file}).out) << file;
     EXPECT_NE(ea, c.run({"export", file}).out) << file;
   }
@@ -270,7 +304,7 @@ TEST(ToolSeed, FillsEveryFileTheProgramUses) {
   for (auto file : {"DIRECT", "MISCNBRS", "REFERENC", "ADDRESS", "APPTS", "LOG", "LEVEL", "MOS_KEYS"}) {
     ToolRun r = dir.run({"seed", file, "--count", "10"});
     ASSERT_EQ(r.code, 0) << file << ": " << r.err;
-    EXPECT_EQ(lines(dir.run({"export", file}).out), 11) << file;
+    EXPECT_EQ(records(dir.run({"export", file}).out), 11) << file;
   }
   ToolRun check = dir.run({"check"});
   EXPECT_EQ(check.code, 0) << check.out << check.err;

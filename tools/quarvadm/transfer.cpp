@@ -59,6 +59,64 @@ std::string readAllStdin() {
   return text;
 }
 
+// A memo in CSV: its lines without trailing blanks, joined by line
+// breaks, the empty lines at its end left out; so it reads as the program
+// shows it. `raw` is code page 437, the result UTF-8.
+std::string memoText(const std::string& raw, int width) {
+  std::string out, pending;
+  for (std::size_t at = 0; at < raw.size(); at += width) {
+    std::string line = raw.substr(at, width);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    pending += toUtf8(line);
+    if (!line.empty()) {
+      out += pending;
+      pending.clear();
+    }
+    pending += '\n';
+  }
+  return out;
+}
+
+// A memo from CSV, in code page 437: with line breaks, each line goes into
+// a line of the memo; without, the text fills the memo from its start.
+// Sets `problem` when it does not fit or holds what the memo cannot.
+std::string memoRaw(const FileLayout& layout, const std::string& text, std::string& problem) {
+  const std::string name(layout.memoName);
+  std::string bad;
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    std::size_t nl = text.find('\n', from);
+    std::string part = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    if (nl != std::string::npos && !part.empty() && part.back() == '\r') part.pop_back();
+    auto cp = toCp437(part, &bad);
+    if (!cp) {
+      problem = name + ": holds " + bad;
+      return {};
+    }
+    lines.push_back(*cp);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  if (lines.size() == 1) return lines.front();
+  for (auto& l : lines)
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  if (static_cast<int>(lines.size()) > layout.memoLines) {
+    problem = name + ": more than " + std::to_string(layout.memoLines) + " lines";
+    return {};
+  }
+  std::string raw;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (static_cast<int>(lines[i].size()) > layout.memoWidth) {
+      problem = name + ": line " + std::to_string(i + 1) + " is longer than " +
+                std::to_string(layout.memoWidth) + " characters";
+      return {};
+    }
+    raw += lines[i] + std::string(layout.memoWidth - lines[i].size(), ' ');
+  }
+  return raw;
+}
+
 // A bad line of an import: the first is reported, the rest counted.
 struct Faults {
   std::string first;
@@ -95,7 +153,10 @@ void exportFile(const std::string& name, const std::string& keyName) {
     f.file.NEXT();
     check(f, "NEXT");
     row.clear();
-    for (auto& c : cols) row.push_back(toUtf8(readColumn(layout, f.record, f.memo, c)));
+    for (auto& c : cols) {
+      std::string value = readColumn(layout, f.record, f.memo, c);
+      row.push_back(c.isMemo() ? memoText(value, layout.memoWidth) : toUtf8(value));
+    }
     out.add(csvLine(row));
   }
   out.flush();
@@ -150,6 +211,11 @@ void importFile(const std::string& name) {
     blankRecord(layout, f.record, f.memo);
     std::string problem;
     for (std::size_t i = 0; i < cols.size() && problem.empty(); ++i) {
+      if (cols[i].isMemo()) {
+        std::string raw = memoRaw(layout, rec->fields[i], problem);
+        if (problem.empty()) problem = writeColumn(layout, f.record, f.memo, cols[i], raw);
+        continue;
+      }
       std::string bad;
       auto value = toCp437(rec->fields[i], &bad);
       problem = value ? writeColumn(layout, f.record, f.memo, cols[i], *value)
