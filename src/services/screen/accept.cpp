@@ -110,7 +110,7 @@ void OpenScreen::arrive(int n) {
   if (f.kind == Kind::Choice) {
     std::string value = clip(f.original);
     f.bar = 0;
-    for (std::size_t i = 0; i < f.texts.size(); ++i) {
+    for (std::size_t i = 0; i < f.texts.size() && !value.empty(); ++i) {
       if (clip(f.texts[i].text) == value) f.bar = static_cast<int>(i);
     }
   }
@@ -234,7 +234,7 @@ bool OpenScreen::passStep(int n) {
       if (!f.inVisit) {
         f.bar = -1;
         std::string value = clip(entryText(n));
-        for (std::size_t i = 0; i < f.texts.size(); ++i) {
+        for (std::size_t i = 0; i < f.texts.size() && !value.empty(); ++i) {
           if (clip(f.texts[i].text) == value) f.bar = static_cast<int>(i);
         }
       }
@@ -399,7 +399,6 @@ OpenScreen::End OpenScreen::inputRepeat(int n) {
       f.edited = false;
     }
     if (cellIndex != idx) {
-      noteChange();
       cellIndex = idx;
       cellStart = entryText(n);
     }
@@ -429,14 +428,19 @@ OpenScreen::End OpenScreen::inputRepeat(int n) {
         return End::Complete;
       case key::Up:
       case key::ShiftTab:
+        noteChange();
+        cellIndex = 0;
         if (idx > 1) {
           r.index.set(idx - 1);
           continue;
         }
-        noteChange();
         return End::Back;
-      case key::PgDn: r.index.set(std::min(idx + std::max(r.down, 1), count)); continue;
-      case key::PgUp: r.index.set(std::max(idx - std::max(r.down, 1), 1)); continue;
+      case key::PgDn:
+      case key::PgUp:
+        noteChange();
+        cellIndex = 0;
+        r.index.set(std::clamp(idx + (k == key::PgDn ? 1 : -1) * std::max(r.down, 1), 1, count));
+        continue;
       case key::Esc:
         if (text != f.original) {
           setEntryText(n, f.original);
