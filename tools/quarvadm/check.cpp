@@ -23,6 +23,14 @@ std::string checkOne(DataFile& f) {
   if (ERRORCODE() == err::KeyMustBeRebuilt)
     return "its keys must be rebuilt (run `quarvadm rebuild " + std::string(layout.name) + "`)";
   if (ERRORCODE() != 0) return "cannot be opened: " + ERROR();
+  f.file.verifyKeys();
+  if (ERRORCODE() != 0) {
+    int code = ERRORCODE();
+    f.file.CLOSE();
+    if (code == err::KeyMustBeRebuilt)
+      return "its keys are out of step with its records (run `quarvadm rebuild " + std::string(layout.name) + "`)";
+    return "its records are damaged: " + errorText(code);
+  }
 
   std::string problem;
   long records = 0;

@@ -13,7 +13,8 @@ std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key,
     std::size_t n = static_cast<std::size_t>(f.width) * f.elements;
     if (f.type == FieldType::Text) {
       std::string_view text(p, n);
-      if (text.find_first_not_of(' ') != std::string_view::npos) allBlank = false;
+      // Zero bytes count as blank, as in the record layer's keys.
+      if (text.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) allBlank = false;
       image += key.foldCase ? upper(text) : std::string(text);
       continue;
     }

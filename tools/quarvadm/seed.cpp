@@ -1,6 +1,6 @@
 // seed: plausible synthetic records, the same ones for the same seed, for
-// demonstrations and measurements. Records are added in chunks, each under
-// one hold, so that a million of them take seconds, not hours.
+// demonstrations and measurements. Records are added in chunks, each one
+// transaction, so that a million of them take seconds, not hours.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -270,7 +270,7 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   Rng rng(seed ^ nameHash(layout.name));
   auto start = std::chrono::steady_clock::now();
   for (long done = 0; done < count;) {
-    Hold hold(f);
+    Batch batch(f);
     for (long end = std::min(count, done + kChunk); done < end; ++done) {
       maker->make(rng, done);
       f.file.ADD();
@@ -279,6 +279,7 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
                         " already holds a record with the key value of a new one; seed an empty file.");
       check(f, "ADD");
     }
+    batch.commit();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.file.CLOSE();

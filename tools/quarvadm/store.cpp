@@ -63,4 +63,19 @@ Hold::Hold(DataFile& f) : f_(f) {
 
 Hold::~Hold() { f_.file.RELEASE(); }
 
+Batch::Batch(DataFile& f) : f_(f) {
+  f_.file.beginBatch();
+  check(f_, "beginBatch");
+}
+
+void Batch::commit() {
+  open_ = false;
+  f_.file.endBatch();
+  check(f_, "endBatch");
+}
+
+Batch::~Batch() {
+  if (open_) f_.file.cancelBatch();
+}
+
 }  // namespace quarv::adm

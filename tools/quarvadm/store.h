@@ -40,4 +40,19 @@ class Hold {
   DataFile& f_;
 };
 
+// Many writes as one transaction: all of them reach the file at commit(),
+// or none when the batch ends without it.
+class Batch {
+ public:
+  explicit Batch(DataFile& f);
+  ~Batch();
+  void commit();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  DataFile& f_;
+  bool open_ = true;
+};
+
 }  // namespace quarv::adm

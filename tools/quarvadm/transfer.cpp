@@ -266,14 +266,16 @@ void importFile(const std::string& name) {
   }
 
   if (!existed) openFile(f, IfMissing::Create);
-  {
-    Hold hold(f);
-    for (auto& p : pending) {
-      load(p);
-      f.file.ADD();
-      check(f, "ADD");
-    }
+  Batch batch(f);
+  for (auto& p : pending) {
+    load(p);
+    f.file.ADD();
+    if (ERRORCODE() == 0) continue;
+    std::string text = ERROR();
+    throw ToolError("line " + std::to_string(p.line) + ": " + std::string(layout.diskName) +
+                    ": ADD failed: " + text + "; nothing was added.");
   }
+  batch.commit();
   f.file.CLOSE();
   std::printf("Added %zu records to %s.\n", pending.size(), std::string(layout.diskName).c_str());
 }
