@@ -14,11 +14,12 @@ TEST(Cp437, KnownGlyphs) {
     int code;
     char32_t ch;
   };
-  for (Glyph g : {Glyph{0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x08, U'\u25D8'}, {0x09, U'\u25CB'},
-                  {0x0A, U'\u25D9'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'},
-                  {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'},
-                  {0xB0, U'\u2591'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
-                  {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}}) {
+  for (Glyph g :
+       {Glyph{0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x08, U'\u25D8'}, {0x09, U'\u25CB'},
+        {0x0A, U'\u25D9'},      {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x1F, U'\u25BC'},
+        {0x41, U'A'},           {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'},
+        {0xB0, U'\u2591'},      {0xC9, U'\u2554'}, {0xCD, U'\u2550'}, {0xDB, U'\u2588'},
+        {0xE1, U'\u00DF'},      {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}}) {
     EXPECT_EQ(cp437ToUnicode(std::uint8_t(g.code)), g.ch) << g.code;
   }
   EXPECT_EQ(cp437ToUnicode(0), U' ');

@@ -20,9 +20,12 @@ struct Case {
 std::string printable(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == 0x1b) out += "ESC ";
-    else if (c < 32 || c >= 127) out += "\\x" + std::to_string(c) + " ";
-    else out += char(c);
+    if (c == 0x1b)
+      out += "ESC ";
+    else if (c < 32 || c >= 127)
+      out += "\\x" + std::to_string(c) + " ";
+    else
+      out += char(c);
   }
   return out;
 }
@@ -32,7 +35,8 @@ void expectKeys(const std::vector<Case>& cases, const KeyTable& table = {}) {
   for (const Case& c : cases) {
     for (bool final : {false, true}) {
       DecodedKey d = decodeKey(c.bytes, final, table);
-      DecodedKey want = c.code ? K{K::Key, c.code, c.bytes.size()} : K{K::Ignored, 0, c.bytes.size()};
+      DecodedKey want =
+          c.code ? K{K::Key, c.code, c.bytes.size()} : K{K::Ignored, 0, c.bytes.size()};
       EXPECT_EQ(d, want) << printable(c.bytes) << (final ? " (final)" : "") << " gave kind "
                          << d.kind << " code " << d.code << " length " << d.length;
     }
@@ -41,12 +45,23 @@ void expectKeys(const std::vector<Case>& cases, const KeyTable& table = {}) {
 
 TEST(KeyDecoder, SingleBytes) {
   expectKeys({
-      {"\r", key::Enter},         {"\x7f", key::Backspace},   {"\b", key::Backspace},
-      {"\t", key::Tab},           {std::string(1, '\0'), key::CtrlSpace},
-      {"\x01", key::ctrl('a')},   {"\x03", key::CtrlC},       {"\x11", key::ctrl('q')},
-      {"\x13", key::ctrl('s')},   {"\x1a", key::ctrl('z')},   {"\n", key::ctrl('j')},
-      {"a", 'a'},                 {"Z", 'Z'},                 {" ", ' '},
-      {"~", '~'},                 {"\x1c", 0},                {"\x1f", 0},
+      {"\r", key::Enter},
+      {"\x7f", key::Backspace},
+      {"\b", key::Backspace},
+      {"\t", key::Tab},
+      {std::string(1, '\0'), key::CtrlSpace},
+      {"\x01", key::ctrl('a')},
+      {"\x03", key::CtrlC},
+      {"\x11", key::ctrl('q')},
+      {"\x13", key::ctrl('s')},
+      {"\x1a", key::ctrl('z')},
+      {"\n", key::ctrl('j')},
+      {"a", 'a'},
+      {"Z", 'Z'},
+      {" ", ' '},
+      {"~", '~'},
+      {"\x1c", 0},
+      {"\x1f", 0},
   });
 }
 
@@ -64,109 +79,189 @@ TEST(KeyDecoder, Utf8MapsToCodePage437) {
 
 TEST(KeyDecoder, CursorAndEditingKeys) {
   expectKeys({
-      {"\x1b[A", key::Up},     {"\x1bOA", key::Up},      {"\x1b[B", key::Down},
-      {"\x1bOB", key::Down},   {"\x1b[C", key::Right},   {"\x1b[D", key::Left},
-      {"\x1b[H", key::Home},   {"\x1bOH", key::Home},    {"\x1b[1~", key::Home},
-      {"\x1b[7~", key::Home},  {"\x1b[F", key::End},     {"\x1bOF", key::End},
-      {"\x1b[4~", key::End},   {"\x1b[8~", key::End},    {"\x1b[5~", key::PgUp},
-      {"\x1b[6~", key::PgDn},  {"\x1b[2~", key::Ins},    {"\x1b[3~", key::Del},
+      {"\x1b[A", key::Up},
+      {"\x1bOA", key::Up},
+      {"\x1b[B", key::Down},
+      {"\x1bOB", key::Down},
+      {"\x1b[C", key::Right},
+      {"\x1b[D", key::Left},
+      {"\x1b[H", key::Home},
+      {"\x1bOH", key::Home},
+      {"\x1b[1~", key::Home},
+      {"\x1b[7~", key::Home},
+      {"\x1b[F", key::End},
+      {"\x1bOF", key::End},
+      {"\x1b[4~", key::End},
+      {"\x1b[8~", key::End},
+      {"\x1b[5~", key::PgUp},
+      {"\x1b[6~", key::PgDn},
+      {"\x1b[2~", key::Ins},
+      {"\x1b[3~", key::Del},
       {"\x1b[Z", key::ShiftTab},
       // Shift on keys without a Shift code: the key itself
-      {"\x1b[1;2A", key::Up},  {"\x1b[2;2~", key::Ins},  {"\x1b[2$", key::Ins},
-      {"\x1b[a", key::Up},     {"\x1b[3;2~", key::Del},
+      {"\x1b[1;2A", key::Up},
+      {"\x1b[2;2~", key::Ins},
+      {"\x1b[2$", key::Ins},
+      {"\x1b[a", key::Up},
+      {"\x1b[3;2~", key::Del},
   });
 }
 
 TEST(KeyDecoder, CtrlWithCursorKeys) {
   expectKeys({
-      {"\x1b[1;5D", key::CtrlLeft},  {"\x1b[1;5C", key::CtrlRight}, {"\x1b[1;5H", key::CtrlHome},
-      {"\x1b[1;5F", key::CtrlEnd},   {"\x1b[5;5~", key::CtrlPgUp},  {"\x1b[6;5~", key::CtrlPgDn},
+      {"\x1b[1;5D", key::CtrlLeft},
+      {"\x1b[1;5C", key::CtrlRight},
+      {"\x1b[1;5H", key::CtrlHome},
+      {"\x1b[1;5F", key::CtrlEnd},
+      {"\x1b[5;5~", key::CtrlPgUp},
+      {"\x1b[6;5~", key::CtrlPgDn},
       {"\x1b[1;6D", key::CtrlLeft},  // Ctrl-Shift
-      {"\x1b[7^", key::CtrlHome},    {"\x1b[8^", key::CtrlEnd},     {"\x1b[5^", key::CtrlPgUp},
-      {"\x1b[6^", key::CtrlPgDn},    {"\x1bOd", key::CtrlLeft},     {"\x1bOc", key::CtrlRight},
-      {"\x1b[1;5A", 0},              {"\x1b[1;5B", 0},              {"\x1b[2;5~", 0},
-      {"\x1b[1;3D", 0},              {"\x1bOa", 0},
+      {"\x1b[7^", key::CtrlHome},
+      {"\x1b[8^", key::CtrlEnd},
+      {"\x1b[5^", key::CtrlPgUp},
+      {"\x1b[6^", key::CtrlPgDn},
+      {"\x1bOd", key::CtrlLeft},
+      {"\x1bOc", key::CtrlRight},
+      {"\x1b[1;5A", 0},
+      {"\x1b[1;5B", 0},
+      {"\x1b[2;5~", 0},
+      {"\x1b[1;3D", 0},
+      {"\x1bOa", 0},
   });
 }
 
 TEST(KeyDecoder, FunctionKeysInEveryForm) {
   expectKeys({
-      {"\x1bOP", key::F(1)},      {"\x1bOQ", key::F(2)},      {"\x1bOR", key::F(3)},
-      {"\x1bOS", key::F(4)},      {"\x1b[11~", key::F(1)},    {"\x1b[12~", key::F(2)},
-      {"\x1b[13~", key::F(3)},    {"\x1b[14~", key::F(4)},    {"\x1b[15~", key::F(5)},
-      {"\x1b[17~", key::F(6)},    {"\x1b[18~", key::F(7)},    {"\x1b[19~", key::F(8)},
-      {"\x1b[20~", key::F(9)},    {"\x1b[21~", key::F(10)},   {"\x1b[[A", key::F(1)},
-      {"\x1b[[B", key::F(2)},     {"\x1b[[E", key::F(5)},     {"\x1b[P", key::F(1)},
-      {"\x1b[Q", key::F(2)},      {"\x1b[S", key::F(4)},      {"\x1b[R", key::F(3)},
+      {"\x1bOP", key::F(1)},   {"\x1bOQ", key::F(2)},    {"\x1bOR", key::F(3)},
+      {"\x1bOS", key::F(4)},   {"\x1b[11~", key::F(1)},  {"\x1b[12~", key::F(2)},
+      {"\x1b[13~", key::F(3)}, {"\x1b[14~", key::F(4)},  {"\x1b[15~", key::F(5)},
+      {"\x1b[17~", key::F(6)}, {"\x1b[18~", key::F(7)},  {"\x1b[19~", key::F(8)},
+      {"\x1b[20~", key::F(9)}, {"\x1b[21~", key::F(10)}, {"\x1b[[A", key::F(1)},
+      {"\x1b[[B", key::F(2)},  {"\x1b[[E", key::F(5)},   {"\x1b[P", key::F(1)},
+      {"\x1b[Q", key::F(2)},   {"\x1b[S", key::F(4)},    {"\x1b[R", key::F(3)},
   });
 }
 
 TEST(KeyDecoder, ModifiedFunctionKeys) {
   expectKeys({
-      {"\x1b[1;2P", key::ShiftF(1)},  {"\x1b[1;5Q", key::CtrlF(2)},  {"\x1b[1;3R", key::AltF(3)},
-      {"\x1b[1;2S", key::ShiftF(4)},  {"\x1b[15;2~", key::ShiftF(5)}, {"\x1b[20;2~", key::ShiftF(9)},
-      {"\x1b[21;5~", key::CtrlF(10)}, {"\x1b[21;3~", key::AltF(10)}, {"\x1b[21;6~", key::CtrlF(10)},
-      {"\x1b[21;7~", key::AltF(10)},  {"\x1b[21;9~", key::AltF(10)},  // Meta acts as Alt
-      {"\x1bO2P", key::ShiftF(1)},    {"\x1bO5S", key::CtrlF(4)},
+      {"\x1b[1;2P", key::ShiftF(1)},
+      {"\x1b[1;5Q", key::CtrlF(2)},
+      {"\x1b[1;3R", key::AltF(3)},
+      {"\x1b[1;2S", key::ShiftF(4)},
+      {"\x1b[15;2~", key::ShiftF(5)},
+      {"\x1b[20;2~", key::ShiftF(9)},
+      {"\x1b[21;5~", key::CtrlF(10)},
+      {"\x1b[21;3~", key::AltF(10)},
+      {"\x1b[21;6~", key::CtrlF(10)},
+      {"\x1b[21;7~", key::AltF(10)},
+      {"\x1b[21;9~", key::AltF(10)},  // Meta acts as Alt
+      {"\x1bO2P", key::ShiftF(1)},
+      {"\x1bO5S", key::CtrlF(4)},
       // rxvt and the Linux console: F11 .. F20 are Shift-F1 .. Shift-F10
-      {"\x1b[23~", key::ShiftF(1)},   {"\x1b[26~", key::ShiftF(4)},  {"\x1b[28~", key::ShiftF(5)},
-      {"\x1b[34~", key::ShiftF(10)},  {"\x1b[21^", key::CtrlF(10)},  {"\x1b[11^", key::CtrlF(1)},
-      {"\x1b[34^", key::CtrlF(10)},   {"\x1b[15$", key::ShiftF(5)},
-      {"\x1b\x1b[21~", key::AltF(10)}, {"\x1b\x1bOP", key::AltF(1)},
+      {"\x1b[23~", key::ShiftF(1)},
+      {"\x1b[26~", key::ShiftF(4)},
+      {"\x1b[28~", key::ShiftF(5)},
+      {"\x1b[34~", key::ShiftF(10)},
+      {"\x1b[21^", key::CtrlF(10)},
+      {"\x1b[11^", key::CtrlF(1)},
+      {"\x1b[34^", key::CtrlF(10)},
+      {"\x1b[15$", key::ShiftF(5)},
+      {"\x1b\x1b[21~", key::AltF(10)},
+      {"\x1b\x1bOP", key::AltF(1)},
       // F11 and F12 themselves have no code
-      {"\x1b[23;2~", 0},              {"\x1b[24;5~", 0},              {"\x1b[23$", 0},
+      {"\x1b[23;2~", 0},
+      {"\x1b[24;5~", 0},
+      {"\x1b[23$", 0},
   });
 }
 
 TEST(KeyDecoder, ModifyOtherKeysForm) {
   expectKeys({
-      {"\x1b[27;5;13~", key::CtrlEnter},       {"\x1b[27;2;13~", key::ShiftEnter},
-      {"\x1b[27;5;109~", key::CtrlM},          {"\x1b[27;5;27~", key::CtrlEsc},
-      {"\x1b[27;2;27~", key::ShiftEsc},        {"\x1b[27;5;127~", key::CtrlBackspace},
-      {"\x1b[27;2;127~", key::ShiftBackspace}, {"\x1b[27;5;8~", key::CtrlBackspace},
-      {"\x1b[27;5;32~", key::CtrlSpace},       {"\x1b[27;2;32~", key::ShiftSpace},
-      {"\x1b[27;5;99~", key::CtrlC},           {"\x1b[27;6;65~", key::ctrl('a')},
-      {"\x1b[27;2;9~", key::ShiftTab},         {"\x1b[27;5;9~", 0},
-      {"\x1b[27;3;97~", 0},                    {"\x1b[27;5;49~", 0},
+      {"\x1b[27;5;13~", key::CtrlEnter},
+      {"\x1b[27;2;13~", key::ShiftEnter},
+      {"\x1b[27;5;109~", key::CtrlM},
+      {"\x1b[27;5;27~", key::CtrlEsc},
+      {"\x1b[27;2;27~", key::ShiftEsc},
+      {"\x1b[27;5;127~", key::CtrlBackspace},
+      {"\x1b[27;2;127~", key::ShiftBackspace},
+      {"\x1b[27;5;8~", key::CtrlBackspace},
+      {"\x1b[27;5;32~", key::CtrlSpace},
+      {"\x1b[27;2;32~", key::ShiftSpace},
+      {"\x1b[27;5;99~", key::CtrlC},
+      {"\x1b[27;6;65~", key::ctrl('a')},
+      {"\x1b[27;2;9~", key::ShiftTab},
+      {"\x1b[27;5;9~", 0},
+      {"\x1b[27;3;97~", 0},
+      {"\x1b[27;5;49~", 0},
   });
 }
 
 TEST(KeyDecoder, CsiUProtocol) {
   expectKeys({
-      {"\x1b[13;5u", key::CtrlEnter},      {"\x1b[13;2u", key::ShiftEnter},
-      {"\x1b[13;6u", key::CtrlEnter},      {"\x1b[109;5u", key::CtrlM},
-      {"\x1b[27u", key::Esc},              {"\x1b[27;5u", key::CtrlEsc},
-      {"\x1b[27;2u", key::ShiftEsc},       {"\x1b[127;5u", key::CtrlBackspace},
-      {"\x1b[127;2u", key::ShiftBackspace}, {"\x1b[32;2u", key::ShiftSpace},
-      {"\x1b[32;5u", key::CtrlSpace},      {"\x1b[97;5u", key::ctrl('a')},
-      {"\x1b[122;5u", key::ctrl('z')},     {"\x1b[105;5u", key::ctrl('i')},
-      {"\x1b[104;5u", key::ctrl('h')},     {"\x1b[106;5u", key::ctrl('j')},
-      {"\x1b[99;69u", key::CtrlC},         // with Caps Lock
-      {"\x1b[99;133u", key::CtrlC},        // with Num Lock
-      {"\x1b[13;5:1u", key::CtrlEnter},    // with an event type
-      {"\x1b[97:65;2u", 'A'},              // with the shifted key
-      {"\x1b[233u", 130},                  // é
-      {"\x1b[57413u", key::GreyPlus},      {"\x1b[57412;2u", key::ShiftGreyMinus},
-      {"\x1b[57414u", key::Enter},         {"\x1b[57399u", '0'},
-      {"\x1b[97;3u", 0},                   {"\x1b[57441;2u", 0},  // Alt-a; a lone Shift key
+      {"\x1b[13;5u", key::CtrlEnter},
+      {"\x1b[13;2u", key::ShiftEnter},
+      {"\x1b[13;6u", key::CtrlEnter},
+      {"\x1b[109;5u", key::CtrlM},
+      {"\x1b[27u", key::Esc},
+      {"\x1b[27;5u", key::CtrlEsc},
+      {"\x1b[27;2u", key::ShiftEsc},
+      {"\x1b[127;5u", key::CtrlBackspace},
+      {"\x1b[127;2u", key::ShiftBackspace},
+      {"\x1b[32;2u", key::ShiftSpace},
+      {"\x1b[32;5u", key::CtrlSpace},
+      {"\x1b[97;5u", key::ctrl('a')},
+      {"\x1b[122;5u", key::ctrl('z')},
+      {"\x1b[105;5u", key::ctrl('i')},
+      {"\x1b[104;5u", key::ctrl('h')},
+      {"\x1b[106;5u", key::ctrl('j')},
+      {"\x1b[99;69u", key::CtrlC},       // with Caps Lock
+      {"\x1b[99;133u", key::CtrlC},      // with Num Lock
+      {"\x1b[13;5:1u", key::CtrlEnter},  // with an event type
+      {"\x1b[97:65;2u", 'A'},            // with the shifted key
+      {"\x1b[233u", 130},                // é
+      {"\x1b[57413u", key::GreyPlus},
+      {"\x1b[57412;2u", key::ShiftGreyMinus},
+      {"\x1b[57414u", key::Enter},
+      {"\x1b[57399u", '0'},
+      {"\x1b[97;3u", 0},
+      {"\x1b[57441;2u", 0},  // Alt-a; a lone Shift key
   });
 }
 
 TEST(KeyDecoder, KeypadInApplicationMode) {
   expectKeys({
-      {"\x1bOk", key::GreyPlus}, {"\x1bOm", key::GreyMinus}, {"\x1bOM", key::Enter},
-      {"\x1bOp", '0'},           {"\x1bOy", '9'},            {"\x1bOj", '*'},
-      {"\x1bOo", '/'},           {"\x1bOn", '.'},            {"\x1bO2k", key::ShiftGreyPlus},
+      {"\x1bOk", key::GreyPlus},
+      {"\x1bOm", key::GreyMinus},
+      {"\x1bOM", key::Enter},
+      {"\x1bOp", '0'},
+      {"\x1bOy", '9'},
+      {"\x1bOj", '*'},
+      {"\x1bOo", '/'},
+      {"\x1bOn", '.'},
+      {"\x1bO2k", key::ShiftGreyPlus},
       {"\x1bO2m", key::ShiftGreyMinus},
   });
 }
 
 TEST(KeyDecoder, ReportsAndUnusedKeysAreDropped) {
   expectKeys({
-      {"\x1b[?1;2c", 0},    {"\x1b[<0;10;5M", 0}, {"\x1b[I", 0},   {"\x1b[O", 0},
-      {"\x1b[12;40R", 0},   {"\x1b[1;1R", 0},     {"\x1b[200~", 0}, {"\x1b[E", 0},
-      {"\x1bOE", 0},        {"\x1b[?1u", 0},      {"\x1b" "a", 0},    {"\x1b\r", 0},
-      {"\x1b\x7f", 0},      {"\x1b[99~", 0},      {"\x1b[1 q", 0},
+      {"\x1b[?1;2c", 0},
+      {"\x1b[<0;10;5M", 0},
+      {"\x1b[I", 0},
+      {"\x1b[O", 0},
+      {"\x1b[12;40R", 0},
+      {"\x1b[1;1R", 0},
+      {"\x1b[200~", 0},
+      {"\x1b[E", 0},
+      {"\x1bOE", 0},
+      {"\x1b[?1u", 0},
+      {"\x1b"
+       "a",
+       0},
+      {"\x1b\r", 0},
+      {"\x1b\x7f", 0},
+      {"\x1b[99~", 0},
+      {"\x1b[1 q", 0},
   });
 }
 

@@ -3,13 +3,12 @@
 #include "services/terminal/real_terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
@@ -29,7 +28,8 @@ class PtyTerminal {
     winsize ws{};
     ws.ws_row = rows;
     ws.ws_col = cols;
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+      throw std::runtime_error("openpty");
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
     screen.onAnswer([this](std::string_view s) { type(s); });
   }
@@ -150,7 +150,10 @@ TEST(RealTerminal, PcColoursBrightnessAndBlink) {
     int col, fg, bg;
     bool blink;
   };
-  for (Want w : {Want{1, 11, 4, false}, {2, 0, 7, false}, {3, 1, 7, true}, {4, 8, 0, false},
+  for (Want w : {Want{1, 11, 4, false},
+                 {2, 0, 7, false},
+                 {3, 1, 7, true},
+                 {4, 8, 0, false},
                  {5, 7, 0, false}}) {
     VtermScreen::Look l = pty.screen.look(1, w.col);
     EXPECT_EQ(l.fg, w.fg) << w.col;
@@ -239,11 +242,19 @@ TEST(RealTerminal, DecodesWhatIsTyped) {
     std::string bytes;
     int code;
   };
-  for (const Typed& t : {Typed{"\x1bOQ", key::F(2)}, {"\x1b[20~", key::F(9)},
-                         {"\x1b[21~", key::F(10)}, {"\x03", key::CtrlC}, {"\x13", key::ctrl('s')},
-                         {"\x11", key::ctrl('q')}, {"\x1a", key::ctrl('z')}, {"\r", key::Enter},
-                         {"\x1b[13;5u", key::CtrlEnter}, {"\x1b[27;5;109~", key::CtrlM},
-                         {"\x1b[1;5D", key::CtrlLeft}, {"\xc3\xa9", 130}, {"\x7f", key::Backspace}}) {
+  for (const Typed& t : {Typed{"\x1bOQ", key::F(2)},
+                         {"\x1b[20~", key::F(9)},
+                         {"\x1b[21~", key::F(10)},
+                         {"\x03", key::CtrlC},
+                         {"\x13", key::ctrl('s')},
+                         {"\x11", key::ctrl('q')},
+                         {"\x1a", key::ctrl('z')},
+                         {"\r", key::Enter},
+                         {"\x1b[13;5u", key::CtrlEnter},
+                         {"\x1b[27;5;109~", key::CtrlM},
+                         {"\x1b[1;5D", key::CtrlLeft},
+                         {"\xc3\xa9", 130},
+                         {"\x7f", key::Backspace}}) {
     pty.type(t.bytes);
     EXPECT_EQ(term->readKey(2000), t.code) << t.bytes.substr(1);
   }
@@ -262,7 +273,9 @@ TEST(RealTerminal, LoneEscapeIsEscAfterTheDelay) {
 TEST(RealTerminal, RefusedCharacterBeepsAndIsNotAKey) {
   PtyTerminal pty;
   auto term = pty.open();
-  pty.type("\xe2\x82\xac" "a");
+  pty.type(
+      "\xe2\x82\xac"
+      "a");
   EXPECT_EQ(term->readKey(2000), 'a');
   pty.sync();
   EXPECT_EQ(pty.screen.bells(), 1);
@@ -300,7 +313,7 @@ TEST(RealTerminal, CloseRestoresTheTerminal) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(pty.output.find("\x1b[?1034h"), std::string::npos) << "no eight-bit meta mode";
 
-  term->close();  // a second time does nothing
+  term->close();            // a second time does nothing
   auto again = pty.open();  // and the terminal can be opened again
   EXPECT_NE(again, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "services/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "services/terminal/cp437.h"
@@ -29,63 +30,66 @@ unsigned modifiersOf(long parameter) {
 
 bool isFunctionKey(int code) { return code >= key::F(1) && code <= key::F(10); }
 
-// Keys numbered by the CSI n ~ form (VT220, xterm, rxvt, the Linux
-// console). 23 .. 34 are F11 .. F20, which rxvt and the console send for
-// Shift-F1 .. Shift-F10; they are taken as those only without a modifier.
-int tildeKey(long n) {
-  switch (n) {
-    case 1: case 7: return key::Home;
-    case 2: return key::Ins;
-    case 3: return key::Del;
-    case 4: case 8: return key::End;
-    case 5: return key::PgUp;
-    case 6: return key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return key::F(int(n) - 10);
-    case 17: case 18: case 19: case 20: case 21: return key::F(int(n) - 11);
-    default: return 0;
-  }
-}
-int shiftedFunctionKey(long n) {
-  switch (n) {
-    case 23: case 24: case 25: case 26: return int(n) - 22;
-    case 28: case 29: return int(n) - 23;
-    case 31: case 32: case 33: case 34: return int(n) - 24;
-    default: return 0;
-  }
+struct Numbered {
+  long number;
+  int key;
+};
+
+int lookUp(const Numbered* first, const Numbered* last, long number) {
+  for (; first != last; ++first)
+    if (first->number == number) return first->key;
+  return 0;
 }
 
-// CSI u keypad codes, sent when a terminal reports every key.
+// Keys numbered by the CSI n ~ form (VT220, xterm, rxvt, the Linux
+// console).
+constexpr Numbered kTildeKeys[] = {
+    {1, key::Home},  {2, key::Ins},   {3, key::Del},    {4, key::End},   {5, key::PgUp},
+    {6, key::PgDn},  {7, key::Home},  {8, key::End},    {11, key::F(1)}, {12, key::F(2)},
+    {13, key::F(3)}, {14, key::F(4)}, {15, key::F(5)},  {17, key::F(6)}, {18, key::F(7)},
+    {19, key::F(8)}, {20, key::F(9)}, {21, key::F(10)},
+};
+int tildeKey(long n) { return lookUp(std::begin(kTildeKeys), std::end(kTildeKeys), n); }
+
+// 23 .. 34 are F11 .. F20, which rxvt and the Linux console send for
+// Shift-F1 .. Shift-F10; they are taken as those only without a modifier.
+constexpr Numbered kShiftedFunctionKeys[] = {
+    {23, 1}, {24, 2}, {25, 3}, {26, 4}, {28, 5}, {29, 6}, {31, 7}, {32, 8}, {33, 9}, {34, 10},
+};
+int shiftedFunctionKey(long n) {
+  return lookUp(std::begin(kShiftedFunctionKeys), std::end(kShiftedFunctionKeys), n);
+}
+
+// CSI u codes of the keypad, sent when a terminal reports every key.
+constexpr Numbered kKeypadKeys[] = {
+    {57409, '.'},           {57410, '/'},        {57411, '*'},       {57412, key::GreyMinus},
+    {57413, key::GreyPlus}, {57414, key::Enter}, {57415, '='},       {57417, key::Left},
+    {57418, key::Right},    {57419, key::Up},    {57420, key::Down}, {57421, key::PgUp},
+    {57422, key::PgDn},     {57423, key::Home},  {57424, key::End},  {57425, key::Ins},
+    {57426, key::Del},
+};
 int keypadKey(long code) {
-  switch (code) {
-    case 57409: return '.';
-    case 57410: return '/';
-    case 57411: return '*';
-    case 57412: return key::GreyMinus;
-    case 57413: return key::GreyPlus;
-    case 57414: return key::Enter;
-    case 57415: return '=';
-    case 57417: return key::Left;
-    case 57418: return key::Right;
-    case 57419: return key::Up;
-    case 57420: return key::Down;
-    case 57421: return key::PgUp;
-    case 57422: return key::PgDn;
-    case 57423: return key::Home;
-    case 57424: return key::End;
-    case 57425: return key::Ins;
-    case 57426: return key::Del;
-    default: return code >= 57399 && code <= 57408 ? int('0' + code - 57399) : 0;
-  }
+  if (code >= 57399 && code <= 57408) return int('0' + code - 57399);
+  return lookUp(std::begin(kKeypadKeys), std::end(kKeypadKeys), code);
 }
 
 // A key given by its Unicode code point (CSI u, modifyOtherKeys).
 DecodedKey codePointKey(long cp, unsigned mods, std::size_t length) {
   int plain = 0;
   switch (cp) {
-    case 13: plain = key::Enter; break;
-    case 27: plain = key::Esc; break;
-    case 9: plain = key::Tab; break;
-    case 8: case 127: plain = key::Backspace; break;
+    case 13:
+      plain = key::Enter;
+      break;
+    case 27:
+      plain = key::Esc;
+      break;
+    case 9:
+      plain = key::Tab;
+      break;
+    case 8:
+    case 127:
+      plain = key::Backspace;
+      break;
     default:
       if (cp >= 57344 && cp <= 63743) return keyOf(keyWithModifiers(keypadKey(cp), mods), length);
       if (cp < 32 || cp > 0x10FFFF) return ignored(length);
@@ -134,7 +138,7 @@ DecodedKey decodeCsi(std::string_view in, bool final) {
   // in starts with ESC [
   const std::size_t n = in.size();
   if (n == 2) return final ? ignored(2) : kIncomplete;  // Alt-[
-  if (in[2] == '[') {  // Linux console F1 .. F5: ESC [ [ A .. E
+  if (in[2] == '[') {                                   // Linux console F1 .. F5: ESC [ [ A .. E
     if (n == 3) return final ? ignored(3) : kIncomplete;
     char c = in[3];
     return c >= 'A' && c <= 'E' ? keyOf(key::F(c - 'A' + 1), 4) : ignored(4);
@@ -161,28 +165,46 @@ DecodedKey decodeCsi(std::string_view in, bool final) {
   Params p = parseParams(in.substr(paramStart, paramEnd - paramStart));
   unsigned mods = modifiersOf(p.get(1, 1));
   switch (fin) {
-    case 'A': return keyOf(keyWithModifiers(key::Up, mods), length);
-    case 'B': return keyOf(keyWithModifiers(key::Down, mods), length);
-    case 'C': return keyOf(keyWithModifiers(key::Right, mods), length);
-    case 'D': return keyOf(keyWithModifiers(key::Left, mods), length);
-    case 'H': return keyOf(keyWithModifiers(key::Home, mods), length);
-    case 'F': return keyOf(keyWithModifiers(key::End, mods), length);
-    case 'P': return keyOf(keyWithModifiers(key::F(1), mods), length);
-    case 'Q': return keyOf(keyWithModifiers(key::F(2), mods), length);
-    case 'S': return keyOf(keyWithModifiers(key::F(4), mods), length);
+    case 'A':
+      return keyOf(keyWithModifiers(key::Up, mods), length);
+    case 'B':
+      return keyOf(keyWithModifiers(key::Down, mods), length);
+    case 'C':
+      return keyOf(keyWithModifiers(key::Right, mods), length);
+    case 'D':
+      return keyOf(keyWithModifiers(key::Left, mods), length);
+    case 'H':
+      return keyOf(keyWithModifiers(key::Home, mods), length);
+    case 'F':
+      return keyOf(keyWithModifiers(key::End, mods), length);
+    case 'P':
+      return keyOf(keyWithModifiers(key::F(1), mods), length);
+    case 'Q':
+      return keyOf(keyWithModifiers(key::F(2), mods), length);
+    case 'S':
+      return keyOf(keyWithModifiers(key::F(4), mods), length);
     case 'R':
       // CSI row;col R is a cursor position report; F3 only as CSI R or
       // CSI 1;mod R with a real modifier.
       if (p.count == 0) return keyOf(key::F(3), length);
       if (p.get(0, 1) == 1 && mods != 0) return keyOf(keyWithModifiers(key::F(3), mods), length);
       return ignored(length);
-    case 'Z': return keyOf(keyWithModifiers(key::ShiftTab, mods), length);
-    case 'a': return keyOf(key::Up, length);  // rxvt Shift-arrows
-    case 'b': return keyOf(key::Down, length);
-    case 'c': return keyOf(key::Right, length);
-    case 'd': return keyOf(key::Left, length);
-    case 'u': return codePointKey(p.get(0, 0), mods, length);
-    case '~': case '^': case '$': case '@': {
+    case 'Z':
+      return keyOf(keyWithModifiers(key::ShiftTab, mods), length);
+    case 'a':
+      return keyOf(key::Up, length);  // rxvt Shift-arrows
+    case 'b':
+      return keyOf(key::Down, length);
+    case 'c':
+      return keyOf(key::Right, length);
+    case 'd':
+      return keyOf(key::Left, length);
+    case 'u':
+      return codePointKey(p.get(0, 0), mods, length);
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
       long number = p.get(0, 0);
       if (fin == '~' && number == 27 && p.count >= 3)  // modifyOtherKeys
         return codePointKey(p.get(2, 0), mods, length);
@@ -195,32 +217,36 @@ DecodedKey decodeCsi(std::string_view in, bool final) {
       }
       return keyOf(keyWithModifiers(tildeKey(number), mods), length);
     }
-    default: return ignored(length);
+    default:
+      return ignored(length);
   }
 }
 
+// Final bytes of SS3 sequences: cursor keys, F1 .. F4 and the keypad in
+// application mode.
+constexpr Numbered kSs3Keys[] = {
+    {'A', key::Up},
+    {'B', key::Down},
+    {'C', key::Right},
+    {'D', key::Left},
+    {'H', key::Home},
+    {'F', key::End},
+    {'P', key::F(1)},
+    {'Q', key::F(2)},
+    {'R', key::F(3)},
+    {'S', key::F(4)},
+    {'M', key::Enter},
+    {'k', key::GreyPlus},
+    {'m', key::GreyMinus},
+    {'j', '*'},
+    {'o', '/'},
+    {'l', ','},
+    {'n', '.'},
+    {'X', '='},
+};
 int ss3Key(char c) {
-  switch (c) {
-    case 'A': return key::Up;
-    case 'B': return key::Down;
-    case 'C': return key::Right;
-    case 'D': return key::Left;
-    case 'H': return key::Home;
-    case 'F': return key::End;
-    case 'P': return key::F(1);
-    case 'Q': return key::F(2);
-    case 'R': return key::F(3);
-    case 'S': return key::F(4);
-    case 'M': return key::Enter;
-    case 'k': return key::GreyPlus;
-    case 'm': return key::GreyMinus;
-    case 'j': return '*';
-    case 'o': return '/';
-    case 'l': return ',';
-    case 'n': return '.';
-    case 'X': return '=';
-    default: return c >= 'p' && c <= 'y' ? '0' + (c - 'p') : 0;
-  }
+  if (c >= 'p' && c <= 'y') return '0' + (c - 'p');
+  return lookUp(std::begin(kSs3Keys), std::end(kSs3Keys), c);
 }
 
 DecodedKey decodeSs3(std::string_view in, bool final) {
@@ -267,18 +293,16 @@ DecodedKey decodeUtf8(std::string_view in, bool final) {
   return keyOf(code, len);
 }
 
-// A single byte below 0x80 other than ESC.
+// A single byte below 0x80 other than ESC. Ctrl-\ Ctrl-] Ctrl-^ Ctrl-_
+// have no code.
 int asciiKey(unsigned char b) {
-  switch (b) {
-    case 0: return key::CtrlSpace;
-    case 8: case 127: return key::Backspace;
-    case 9: return key::Tab;
-    case 13: return key::Enter;
-    default:
-      if (b >= 1 && b <= 26) return key::ctrl(char('a' + b - 1));
-      if (b >= 32) return b;
-      return 0;  // Ctrl-\ Ctrl-] Ctrl-^ Ctrl-_
-  }
+  if (b >= 32) return b == 127 ? key::Backspace : b;
+  if (b == 0) return key::CtrlSpace;
+  if (b == 8) return key::Backspace;
+  if (b == 9) return key::Tab;
+  if (b == 13) return key::Enter;
+  if (b <= 26) return key::ctrl(char('a' + b - 1));
+  return 0;
 }
 
 // The longest table sequence that starts input; Incomplete when input is
@@ -337,24 +361,45 @@ int keyWithModifiers(int plain, unsigned mods) {
     return alt ? key::AltF(f) : ctrl ? key::CtrlF(f) : shift ? key::ShiftF(f) : plain;
   }
   if (alt || plain == 0) return 0;
-  auto pick = [&](int withCtrl, int withShift) { return ctrl ? withCtrl : shift ? withShift : plain; };
+  auto pick = [&](int withCtrl, int withShift) {
+    return ctrl ? withCtrl : shift ? withShift : plain;
+  };
   switch (plain) {
-    case key::Enter: return pick(key::CtrlEnter, key::ShiftEnter);
-    case key::Esc: return pick(key::CtrlEsc, key::ShiftEsc);
-    case key::Backspace: return pick(key::CtrlBackspace, key::ShiftBackspace);
-    case ' ': return pick(key::CtrlSpace, key::ShiftSpace);
-    case key::Tab: return pick(0, key::ShiftTab);
-    case key::ShiftTab: return ctrl ? 0 : key::ShiftTab;
-    case key::Home: return pick(key::CtrlHome, plain);
-    case key::End: return pick(key::CtrlEnd, plain);
-    case key::PgUp: return pick(key::CtrlPgUp, plain);
-    case key::PgDn: return pick(key::CtrlPgDn, plain);
-    case key::Left: return pick(key::CtrlLeft, plain);
-    case key::Right: return pick(key::CtrlRight, plain);
-    case key::Up: case key::Down: case key::Ins: case key::Del: return pick(0, plain);
-    case key::GreyMinus: return pick(0, key::ShiftGreyMinus);
-    case key::GreyPlus: return pick(0, key::ShiftGreyPlus);
-    default: break;
+    case key::Enter:
+      return pick(key::CtrlEnter, key::ShiftEnter);
+    case key::Esc:
+      return pick(key::CtrlEsc, key::ShiftEsc);
+    case key::Backspace:
+      return pick(key::CtrlBackspace, key::ShiftBackspace);
+    case ' ':
+      return pick(key::CtrlSpace, key::ShiftSpace);
+    case key::Tab:
+      return pick(0, key::ShiftTab);
+    case key::ShiftTab:
+      return ctrl ? 0 : key::ShiftTab;
+    case key::Home:
+      return pick(key::CtrlHome, plain);
+    case key::End:
+      return pick(key::CtrlEnd, plain);
+    case key::PgUp:
+      return pick(key::CtrlPgUp, plain);
+    case key::PgDn:
+      return pick(key::CtrlPgDn, plain);
+    case key::Left:
+      return pick(key::CtrlLeft, plain);
+    case key::Right:
+      return pick(key::CtrlRight, plain);
+    case key::Up:
+    case key::Down:
+    case key::Ins:
+    case key::Del:
+      return pick(0, plain);
+    case key::GreyMinus:
+      return pick(0, key::ShiftGreyMinus);
+    case key::GreyPlus:
+      return pick(0, key::ShiftGreyPlus);
+    default:
+      break;
   }
   if (plain < 32 || plain > 255) return 0;
   bool letter = (plain | 0x20) >= 'a' && (plain | 0x20) <= 'z';

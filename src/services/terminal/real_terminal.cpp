@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +43,8 @@ constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
 // Terminals that read these requests as something else (the Linux
 // console restores the cursor on CSI u).
 bool takesKeyboardRequests(std::string_view term) {
-  for (std::string_view p : {"linux", "vt", "ansi", "cons", "dumb", "sun", "pcansi", "mach",
-                             "hurd", "wsvt"})
+  for (std::string_view p :
+       {"linux", "vt", "ansi", "cons", "dumb", "sun", "pcansi", "mach", "hurd", "wsvt"})
     if (term.starts_with(p)) return false;
   return true;
 }
@@ -388,8 +388,8 @@ struct RealTerminal::Impl {
   int readKey(int timeoutMs) {
     if (!open) return 0;
     const auto start = Clock::now();
-    const auto deadline = timeoutMs < 0 ? Clock::time_point::max()
-                                        : start + std::chrono::milliseconds(timeoutMs);
+    const auto deadline =
+        timeoutMs < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       attend();
       auto now = Clock::now();
@@ -502,7 +502,7 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  typeahead(-1);  // never break off an update because keys are waiting
+  typeahead(-1);         // never break off an update because keys are waiting
   keypad(stdscr, TRUE);  // application cursor and keypad modes; we decode the keys ourselves
   if (has_colors()) {
     start_color();

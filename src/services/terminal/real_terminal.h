@@ -47,8 +47,8 @@ std::string terminalProblem();
 void requireUsableTerminal();
 
 struct RealTerminalOptions {
-  int inFd = -1;   // -1: standard input and output when they are a
-  int outFd = -1;  //     terminal, otherwise /dev/tty
+  int inFd = -1;     // -1: standard input and output when they are a
+  int outFd = -1;    //     terminal, otherwise /dev/tty
   std::string term;  // empty: $TERM
   // Ask for the CSI u keyboard protocol and modifyOtherKeys (never on
   // terminals known to take these requests for something else).

@@ -15,8 +15,8 @@ namespace {
 constexpr int kTermination[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 constexpr int kNotice[] = {SIGWINCH, SIGCONT};
-constexpr int kAll[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV,  SIGBUS,  SIGFPE, SIGILL,
-                        SIGABRT, SIGQUIT, SIGWINCH, SIGCONT, SIGTSTP};
+constexpr int kAll[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV,  SIGBUS,  SIGFPE,
+                        SIGILL,  SIGABRT, SIGQUIT, SIGWINCH, SIGCONT, SIGTSTP};
 
 struct Bytes {
   char data[512];
@@ -113,7 +113,9 @@ class Blocked {
   sigset_t old_;
 };
 
-bool contains(const int* first, const int* last, int sig) { return std::find(first, last, sig) != last; }
+bool contains(const int* first, const int* last, int sig) {
+  return std::find(first, last, sig) != last;
+}
 
 }  // namespace
 

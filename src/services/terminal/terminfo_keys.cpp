@@ -1,8 +1,8 @@
 #include "services/terminal/terminfo_keys.h"
 
 #include <curses.h>
-#include <term.h>
 #include <fcntl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,21 +20,41 @@ struct Named {
   int plain;
 };
 constexpr Named kModifiable[] = {
-    {"kUP", key::Up},     {"kDN", key::Down},  {"kLFT", key::Left}, {"kRIT", key::Right},
-    {"kHOM", key::Home},  {"kEND", key::End},  {"kPRV", key::PgUp}, {"kNXT", key::PgDn},
-    {"kIC", key::Ins},    {"kDC", key::Del},
+    {"kUP", key::Up},    {"kDN", key::Down}, {"kLFT", key::Left}, {"kRIT", key::Right},
+    {"kHOM", key::Home}, {"kEND", key::End}, {"kPRV", key::PgUp}, {"kNXT", key::PgDn},
+    {"kIC", key::Ins},   {"kDC", key::Del},
 };
 
 constexpr Named kPlain[] = {
-    {"kcuu1", key::Up},    {"kcud1", key::Down},    {"kcub1", key::Left},  {"kcuf1", key::Right},
-    {"khome", key::Home},  {"kend", key::End},      {"kpp", key::PgUp},    {"knp", key::PgDn},
-    {"kich1", key::Ins},   {"kdch1", key::Del},     {"kcbt", key::ShiftTab},
-    {"kent", key::Enter},  {"ka1", key::Home},      {"ka3", key::PgUp},    {"kc1", key::End},
-    {"kc3", key::PgDn},    {"kb2", 0},              {"kpADD", key::GreyPlus},
-    {"kpSUB", key::GreyMinus}, {"kpMUL", '*'},      {"kpDIV", '/'},        {"kpDOT", '.'},
-    {"kpCMA", ','},        {"kpZRO", '0'},          {"kp5", 0},            {"kbeg", 0},
+    {"kcuu1", key::Up},
+    {"kcud1", key::Down},
+    {"kcub1", key::Left},
+    {"kcuf1", key::Right},
+    {"khome", key::Home},
+    {"kend", key::End},
+    {"kpp", key::PgUp},
+    {"knp", key::PgDn},
+    {"kich1", key::Ins},
+    {"kdch1", key::Del},
+    {"kcbt", key::ShiftTab},
+    {"kent", key::Enter},
+    {"ka1", key::Home},
+    {"ka3", key::PgUp},
+    {"kc1", key::End},
+    {"kc3", key::PgDn},
+    {"kb2", 0},
+    {"kpADD", key::GreyPlus},
+    {"kpSUB", key::GreyMinus},
+    {"kpMUL", '*'},
+    {"kpDIV", '/'},
+    {"kpDOT", '.'},
+    {"kpCMA", ','},
+    {"kpZRO", '0'},
+    {"kp5", 0},
+    {"kbeg", 0},
     // Shift with a key that has no Shift code is the key itself.
-    {"kri", key::Up},      {"kind", key::Down},
+    {"kri", key::Up},
+    {"kind", key::Down},
 };
 
 class Builder {
@@ -68,8 +88,8 @@ void addFunctionKeys(Builder& b) {
     int code = 0;
     if (xtermStyle) {
       int group = (n - 1) / 12, f = (n - 1) % 12 + 1;
-      static constexpr unsigned kGroupMods[] = {0, kModShift, kModCtrl, kModCtrl | kModShift,
-                                                kModAlt, kModAlt | kModShift};
+      static constexpr unsigned kGroupMods[] = {
+          0, kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
       if (f <= 10) code = keyWithModifiers(key::F(f), kGroupMods[group]);
     } else if (kf13 && n <= 20) {
       code = key::ShiftF(n - 10);
