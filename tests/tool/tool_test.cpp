@@ -252,6 +252,14 @@ TEST(ToolTransfer, UserExportHasNoPasswords) {
   EXPECT_EQ(out.out, "USR:USERID,USR:LEVEL,USR:INFO1,USR:INFO2,USR:INFO3\r\nalice,3,,,\r\n");
   ToolRun in = dir.run({"import", "USER"}, "USR:USERID,USR:PWHASH\r\nbob,$argon2id$x\r\n");
   EXPECT_NE(in.code, 0);
+  // Imported users can sign on only once they are given a password.
+  ASSERT_EQ(dir.run({"import", "USER"}, "USR:LEVEL,USR:USERID\r\n4,carol\r\n").code, 0);
+  auto users = readUsers(dir);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[1].USERID, "carol");
+  EXPECT_EQ(users[1].LEVEL, 4);
+  EXPECT_EQ(users[1].PASSWORD.view(), PASSWORD_SEALED);
+  EXPECT_FALSE(verifyPassword("", users[1].PWHASH.str()));
 }
 
 TEST(ToolTransfer, ImportWithABadLineAddsNothingAndNamesTheLine) {

@@ -13,6 +13,7 @@
 #include "cp437.h"
 #include "csv.h"
 #include "data/field_access.h"
+#include "data/user.h"
 #include "key_image.h"
 #include "services/values/error.h"
 #include "store.h"
@@ -209,6 +210,9 @@ void importFile(const std::string& name) {
       continue;
     }
     blankRecord(layout, f.record, f.memo);
+    // An imported user has no password until `user password` gives one;
+    // the password field is sealed as for every user.
+    if (layout.name == "USER") USR.PASSWORD = PASSWORD_SEALED;
     std::string problem;
     for (std::size_t i = 0; i < cols.size() && problem.empty(); ++i) {
       if (cols[i].isMemo()) {
