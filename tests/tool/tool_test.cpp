@@ -319,6 +319,33 @@ TEST(ToolSeed, FillsEveryFileTheProgramUses) {
   EXPECT_EQ(lines(check.out), 8) << check.out;
 }
 
+TEST(ToolFiles, CheckFindsADamagedKeyAndRebuildRepairsIt) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"seed", "LOG", "--count", "30"}).code, 0);
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "30"}).code, 0);
+  ASSERT_EQ(dir.run({"check"}).code, 0);
+  const std::string before = dir.run({"export", "LOG", "--key", "LOG:DATEKEY"}).out;
+
+  // LOG.DAT has no owner password: the database engine's own shell can
+  // reach it and drop the index of its one key.
+  ASSERT_EQ(std::system(("sqlcipher " + (dir.data() / "LOG.DAT").string() +
+                         " 'DROP INDEX key0;' >/dev/null 2>&1").c_str()),
+            0);
+  ToolRun check = dir.run({"check"});
+  EXPECT_NE(check.code, 0);
+  EXPECT_TRUE(check.oneLineError()) << check.err;
+  EXPECT_NE(check.err.find("LOG.DAT"), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("quarvadm rebuild LOG"), std::string::npos) << check.err;
+  EXPECT_NE(check.out.find("DIRECT.DAT    30 records, 5 keys in step"), std::string::npos) << check.out;
+
+  ToolRun rebuild = dir.run({"rebuild", "LOG"});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_EQ(rebuild.out, "Rebuilt the keys of LOG.DAT (30 records).\n");
+  EXPECT_EQ(dir.run({"check"}).code, 0);
+  EXPECT_EQ(dir.run({"export", "LOG", "--key", "LOG:DATEKEY"}).out, before);
+}
+
 TEST(ToolFiles, NoPasswordInTheClearInAnyFile) {
   ToolDir dir;
   dir.init();
