@@ -9,6 +9,7 @@
 // flags and at most one held record.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,7 @@ class RecordFile {
   void setPassword(const std::string& password);
   // Where the file lives; by default its disk name in the current directory.
   void setPath(const std::string& path);
+  const std::string& path() const;
 
   void OPEN();    // for this program alone
   void SHARE();   // other processes may open it too
@@ -82,8 +84,27 @@ class RecordFile {
   void cacheKey(const Key& key, double fraction);
   void releaseCache();
 
- private:
+  // Many writes as one transaction (imports, seeding): the writes between
+  // beginBatch and endBatch reach the disk together at endBatch, or not at
+  // all. HOLD and RELEASE do nothing inside a batch; CLOSE drops an
+  // unfinished batch.
+  void beginBatch();
+  void endBatch();
+  void cancelBatch();
+
+  // The full check of the keys against the records (reads every record
+  // and every key entry): 0, or 46 when the keys must be rebuilt, or 36
+  // when the records themselves are damaged.
+  void verifyKeys();
+
+  // How long HOLD waits for another process's hold to end before error 43
+  // (default 1 s), and how long a write outside a hold waits (default 5 s).
+  static void setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write);
+
+  // The storage side, defined and used inside services/records only.
   struct Impl;
+
+ private:
   const FileLayout& layout_;
   std::unique_ptr<Impl> impl_;
 };

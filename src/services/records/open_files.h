@@ -1,0 +1,12 @@
+// The record files open in this process, closed by the program's end
+// handler so that every file is left checkpointed and unlocked.
+#pragma once
+
+#include "services/records/record_file.h"
+
+namespace quarv::records {
+
+void rememberOpenFile(RecordFile::Impl* file);
+void forgetOpenFile(RecordFile::Impl* file);
+
+}  // namespace quarv::records

@@ -1,0 +1,727 @@
+// Record file operations: positions, reads and writes on the database file
+// described in record_file_impl.h.
+//
+// A position is two bounds: where the next NEXT reads (the first entry at
+// or after fwd) and where the next PREVIOUS reads (the last entry at or
+// before bwd). After NEXT returns R, fwd is "after R" and bwd "at R"; after
+// PREVIOUS the other way round, so that SKIP -1 after NEXT (one entry back
+// from "after R") reads R again. SET with a key alone sets fwd to the start
+// and bwd to the end, SET at a value sets both to that value, and SET at a
+// record both to that record. A statement streams each direction and is
+// kept while the position moves its way, with one entry read ahead to
+// answer EOF and BOF; it is started again at the bound only after a move
+// the other way, a SET, a write or (for a shared file) any operation, so
+// that a shared file never keeps a read open between operations.
+#include "services/records/record_file.h"
+
+#include <climits>
+#include <cstring>
+
+#include "services/records/key_image.h"
+#include "services/records/record_file_impl.h"
+#include "services/values/error.h"
+
+namespace quarv {
+
+using records::Bound;
+using records::OrderStatements;
+using records::Statement;
+using records::Stream;
+
+namespace {
+
+std::chrono::milliseconds holdWait{1000};
+std::chrono::milliseconds writeWait{5000};
+
+std::string col(int i) { return "k" + std::to_string(i); }
+
+bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
+
+}  // namespace
+
+// ---- engine helpers -------------------------------------------------------
+
+int RecordFile::Impl::fail(int rc) {
+  if (isCorrupt(rc)) markSuspect();
+  return records::reportEngineError(db, rc);
+}
+
+Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {
+  if (!s.ready()) s.prepare(db, sql);
+  return s;
+}
+
+Statement& RecordFile::Impl::keyStmt(Statement OrderStatements::*which) {
+  Statement& s = keyStmts[order].*which;
+  if (s.ready()) return s;
+  const std::string k = col(order);
+  const std::string from = "SELECT ptr, data, memo, " + k + " FROM records INDEXED BY key" +
+                           std::to_string(order) + " WHERE " + k + " IS NOT NULL AND ";
+  const std::string up = " ORDER BY " + k + ", ptr";
+  const std::string down = " ORDER BY " + k + " DESC, ptr DESC";
+  std::string sql;
+  if (which == &OrderStatements::fwdEqFrom) sql = from + k + " = ?1 AND ptr >= ?2" + up;
+  if (which == &OrderStatements::fwdEqAfter) sql = from + k + " = ?1 AND ptr > ?2" + up;
+  if (which == &OrderStatements::fwdGreater) sql = from + k + " > ?1" + up;
+  if (which == &OrderStatements::fwdGreaterEq) sql = from + k + " >= ?1" + up;
+  if (which == &OrderStatements::bwdEqFrom) sql = from + k + " = ?1 AND ptr <= ?2" + down;
+  if (which == &OrderStatements::bwdEqAfter) sql = from + k + " = ?1 AND ptr < ?2" + down;
+  if (which == &OrderStatements::bwdLess) sql = from + k + " < ?1" + down;
+  if (which == &OrderStatements::bwdLessEq) sql = from + k + " <= ?1" + down;
+  if (which == &OrderStatements::getByKey) sql = from + k + " = ?1" + up + " LIMIT 1";
+  s.prepare(db, sql);
+  return s;
+}
+
+void RecordFile::Impl::resetStreams() {
+  fstream.reset();
+  bstream.reset();
+  fwdSync = bwdSync = false;
+}
+
+void RecordFile::Impl::endRead() {
+  if (shared) resetStreams();
+}
+
+void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
+  s.reset();
+  auto bind = [&](Statement& st, const std::string& img, long long ptr) {
+    st.bindBlob(1, img.data(), static_cast<int>(img.size()));
+    st.bindInt(2, ptr);
+    s.stmt = &st;
+  };
+  if (order < 0) {
+    s.image1.assign("", 0);
+    if (forward) {
+      if (from.kind == Bound::Max) {
+        s.done = true;
+      } else if (from.kind == Bound::Min || from.inclusive) {
+        bind(stmtFor(recFwdFrom, "SELECT ptr, data, memo, NULL FROM records WHERE ptr >= ?2 "
+                                 "ORDER BY ptr"),
+             s.image1, from.kind == Bound::Min ? 0 : from.ptr);
+      } else {
+        bind(stmtFor(recFwdAfter,
+                     "SELECT ptr, data, memo, NULL FROM records WHERE ptr > ?2 ORDER BY ptr"),
+             s.image1, from.ptr);
+      }
+    } else {
+      if (from.kind == Bound::Min) {
+        s.done = true;
+      } else if (from.kind == Bound::Max || from.inclusive) {
+        bind(stmtFor(recBwdFrom, "SELECT ptr, data, memo, NULL FROM records WHERE ptr <= ?2 "
+                                 "ORDER BY ptr DESC"),
+             s.image1, from.kind == Bound::Max ? LLONG_MAX : from.ptr);
+      } else {
+        bind(stmtFor(recBwdAfter, "SELECT ptr, data, memo, NULL FROM records WHERE ptr < ?2 "
+                                  "ORDER BY ptr DESC"),
+             s.image1, from.ptr);
+      }
+    }
+    if (s.stmt && !s.stmt->ready()) s.done = true, s.stmt = nullptr;
+    return;
+  }
+  if (forward) {
+    if (from.kind == Bound::Max) {
+      s.done = true;
+    } else if (from.kind == Bound::Min) {
+      s.image1.assign("", 0);  // every image is after the empty one
+      bind(keyStmt(&OrderStatements::fwdGreater), s.image1, 0);
+    } else if (from.inclusive && from.ptr <= 0) {
+      s.image1 = from.image;
+      bind(keyStmt(&OrderStatements::fwdGreaterEq), s.image1, 0);
+    } else {
+      s.image1 = from.image;
+      s.image2 = from.image;
+      bind(keyStmt(from.inclusive ? &OrderStatements::fwdEqFrom : &OrderStatements::fwdEqAfter),
+           s.image1, from.ptr);
+      s.next = &keyStmt(&OrderStatements::fwdGreater);
+    }
+  } else {
+    if (from.kind == Bound::Min) {
+      s.done = true;
+    } else if (from.kind == Bound::Max) {
+      // One byte longer than any image, all bytes highest: after them all.
+      s.image1.assign(records::keyLength(layout, layout.keys[order]) + 1, '\xFF');
+      bind(keyStmt(&OrderStatements::bwdLess), s.image1, 0);
+    } else if (from.inclusive && from.ptr == LLONG_MAX) {
+      s.image1 = from.image;
+      bind(keyStmt(&OrderStatements::bwdLessEq), s.image1, 0);
+    } else {
+      s.image1 = from.image;
+      s.image2 = from.image;
+      bind(keyStmt(from.inclusive ? &OrderStatements::bwdEqFrom : &OrderStatements::bwdEqAfter),
+           s.image1, from.ptr);
+      s.next = &keyStmt(&OrderStatements::bwdLess);
+    }
+  }
+  if ((s.stmt && !s.stmt->ready()) || (s.next && !s.next->ready())) {
+    s.stmt = s.next = nullptr;
+    s.done = true;
+    streamError = records::reportEngineError(db, sqlite3_errcode(db));
+  }
+}
+
+bool RecordFile::Impl::fetch(Stream& s) {
+  if (s.rowReady) return true;
+  while (!s.done && s.stmt) {
+    int rc = s.stmt->step();
+    if (rc == SQLITE_ROW) {
+      s.rowReady = true;
+      return true;
+    }
+    s.stmt->reset();
+    if (rc == SQLITE_DONE && s.next) {
+      s.stmt = s.next;
+      s.next = nullptr;
+      s.stmt->bindBlob(1, s.image2.data(), static_cast<int>(s.image2.size()));
+      continue;
+    }
+    if (rc != SQLITE_DONE) streamError = fail(rc);
+    s.stmt = nullptr;
+    s.done = true;
+  }
+  return false;
+}
+
+Bound RecordFile::Impl::rowBound(const Statement& s, bool inclusive) const {
+  Bound b;
+  b.kind = Bound::Value;
+  b.ptr = s.columnInt(0);
+  if (order >= 0) b.image = s.columnBlob(3);
+  b.inclusive = inclusive;
+  return b;
+}
+
+bool RecordFile::Impl::loadRow(Statement& s, int dataCol, int memoCol) {
+  std::string_view data = s.columnBlob(dataCol);
+  if (data.size() != static_cast<size_t>(layout.recordLength)) {
+    markSuspect();
+    setErrorCode(err::InvalidDataFile);
+    return false;
+  }
+  std::memcpy(rec, data.data(), data.size());
+  const size_t m = static_cast<size_t>(layout.memoSize());
+  if (memo != nullptr && m > 0) {
+    std::string_view text = s.columnBlob(memoCol);
+    size_t n = std::min(text.size(), m);
+    std::memcpy(memo, text.data(), n);
+    std::memset(memo + n, ' ', m - n);
+  }
+  return true;
+}
+
+void RecordFile::Impl::computeImages() {
+  const size_t n = layout.keys.size();
+  imageNull.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const KeyDef& k = layout.keys[i];
+    if (k.excludeBlank && records::keyIsBlank(layout, k, rec)) {
+      imageNull[i] = 1;
+    } else {
+      records::keyImage(layout, k, rec, images[i]);
+    }
+  }
+}
+
+void RecordFile::Impl::bindRecord(Statement& s) {
+  s.bindBlob(1, rec, layout.recordLength);
+  memoText.clear();
+  if (memo != nullptr && layout.memoSize() > 0) {
+    size_t n = static_cast<size_t>(layout.memoSize());
+    while (n > 0 && memo[n - 1] == ' ') --n;
+    memoText.assign(memo, n);
+  }
+  if (memoText.empty()) {
+    s.bindNull(2);
+  } else {
+    s.bindBlob(2, memoText);
+  }
+  computeImages();
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (imageNull[i]) {
+      s.bindNull(3 + static_cast<int>(i));
+    } else {
+      s.bindBlob(3 + static_cast<int>(i), images[i]);
+    }
+  }
+}
+
+// ---- writes ---------------------------------------------------------------
+
+int RecordFile::Impl::beginWrite(std::chrono::milliseconds wait) {
+  deadline = std::chrono::steady_clock::now() + wait;
+  int rc = records::execute(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) return err::None;
+  if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+  if ((rc & 0xFF) == SQLITE_BUSY) {
+    setErrorCode(err::RecordHeld);
+    return err::RecordHeld;
+  }
+  return fail(rc);
+}
+
+int RecordFile::Impl::write(int (Impl::*op)()) {
+  if (db == nullptr) {
+    setErrorCode(err::FileNotOpen);
+    return err::FileNotOpen;
+  }
+  resetStreams();
+  if (!holding && !batch) {
+    if (int code = beginWrite(writeWait)) return code;
+  }
+  int code = (this->*op)();
+  if (batch) {
+    setErrorCode(code);  // a failed statement undid itself; the batch goes on
+    return code;
+  }
+  if (code == err::None) {
+    deadline = std::chrono::steady_clock::now() + writeWait;
+    int rc = records::execute(db, "COMMIT");
+    if (rc != SQLITE_OK) code = fail(rc);
+  }
+  if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+  holding = false;
+  if (code != err::OsError) setErrorCode(code);
+  return code;
+}
+
+int RecordFile::Impl::doAdd() {
+  std::string sql = "INSERT INTO records(data, memo";
+  for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i));
+  sql += ") VALUES(?1, ?2";
+  for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", ?" + std::to_string(i + 3);
+  sql += ")";
+  Statement& s = stmtFor(insert, sql);
+  if (!s.ready()) return fail(sqlite3_errcode(db));
+  bindRecord(s);
+  int rc = s.step();
+  s.reset();
+  if (rc != SQLITE_DONE) return fail(rc);
+  current = sqlite3_last_insert_rowid(db);
+  return err::None;
+}
+
+int RecordFile::Impl::doPut() {
+  if (current == 0) return 33;  // RECORD NOT AVAILABLE: no current record
+  std::string sql = "UPDATE records SET data = ?1, memo = ?2";
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    sql += ", " + col(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
+  }
+  const int ptrParam = static_cast<int>(layout.keys.size()) + 3;
+  sql += " WHERE ptr = ?" + std::to_string(ptrParam);
+  Statement& s = stmtFor(update, sql);
+  if (!s.ready()) return fail(sqlite3_errcode(db));
+  bindRecord(s);
+  s.bindInt(ptrParam, current);
+  int rc = s.step();
+  s.reset();
+  if (rc != SQLITE_DONE) return fail(rc);
+  return sqlite3_changes(db) == 0 ? err::RecordNotFound : err::None;
+}
+
+int RecordFile::Impl::doDelete() {
+  if (current == 0) return 33;
+  Statement& s = stmtFor(erase, "DELETE FROM records WHERE ptr = ?1");
+  if (!s.ready()) return fail(sqlite3_errcode(db));
+  s.bindInt(1, current);
+  int rc = s.step();
+  s.reset();
+  if (rc != SQLITE_DONE) return fail(rc);
+  if (sqlite3_changes(db) == 0) return err::RecordNotFound;
+  current = 0;
+  return err::None;
+}
+
+// ---- the public operations ------------------------------------------------
+
+RecordFile::RecordFile(const FileLayout& layout, void* record, char* memo)
+    : layout_(layout), impl_(std::make_unique<Impl>(layout, record, memo)) {}
+
+RecordFile::~RecordFile() = default;
+
+void RecordFile::setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write) {
+  holdWait = hold;
+  writeWait = write;
+}
+
+void RecordFile::setPassword(const std::string& password) { impl_->password = password; }
+void RecordFile::setPath(const std::string& path) { impl_->path = path; }
+const std::string& RecordFile::path() const {
+  if (impl_->path.empty()) impl_->path = std::string(layout_.diskName);
+  return impl_->path;
+}
+
+void RecordFile::OPEN() { impl_->open(true, false); }
+void RecordFile::SHARE() { impl_->open(false, false); }
+void RecordFile::CREATE() { impl_->create(); }
+void RecordFile::CLOSE() {
+  impl_->close();
+  setErrorCode(err::None);
+}
+void RecordFile::BUILD() {
+  if (impl_->open(true, true) == err::None && impl_->rebuild() != err::None) impl_->close();
+}
+bool RecordFile::isOpen() const { return impl_->db != nullptr; }
+
+namespace {
+bool validKey(const RecordFile* self, const Key& key) {
+  return key.file == self && key.index >= 0 &&
+         key.index < static_cast<int>(self->layout().keys.size());
+}
+}  // namespace
+
+void RecordFile::SET() {
+  Impl& m = *impl_;
+  m.resetStreams();
+  m.order = -1;
+  m.fwd = {Bound::Min};
+  m.bwd = {Bound::Max};
+  setErrorCode(m.db ? err::None : err::FileNotOpen);
+}
+
+void RecordFile::SET(const Key& key) {
+  if (!validKey(this, key)) return setErrorCode(42);
+  SET();
+  impl_->order = key.index;
+}
+
+void RecordFile::SET(const Key& key, KeyValue) { SET(key, keyValue, 0); }
+
+void RecordFile::SET(const Key& key, KeyValue, long pointer) {
+  if (!validKey(this, key)) return setErrorCode(42);
+  Impl& m = *impl_;
+  m.resetStreams();
+  m.order = key.index;
+  Bound b;
+  b.kind = Bound::Value;
+  records::keyImage(layout_, layout_.keys[key.index], m.rec, b.image);
+  b.inclusive = true;
+  m.fwd = b;
+  m.bwd = b;
+  // At a value alone: NEXT from its first record, PREVIOUS from its last.
+  m.fwd.ptr = pointer > 0 ? pointer : 0;
+  m.bwd.ptr = pointer > 0 ? pointer : LLONG_MAX;
+  setErrorCode(m.db ? err::None : err::FileNotOpen);
+}
+
+void RecordFile::NEXT() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.fwdSync) {
+    m.startStream(m.fstream, true, m.fwd);
+    m.fwdSync = true;
+  }
+  m.streamError = 0;
+  if (!m.fetch(m.fstream)) {
+    if (!m.streamError) setErrorCode(33);  // RECORD NOT AVAILABLE: past the end
+    return m.endRead();
+  }
+  Statement& s = *m.fstream.stmt;
+  if (!m.loadRow(s, 1, 2)) return m.endRead();
+  m.current = s.columnInt(0);
+  m.fwd.kind = Bound::Value;
+  m.fwd.ptr = m.current;
+  m.fwd.inclusive = false;
+  if (m.order >= 0) {
+    m.fwd.image = s.columnBlob(3);
+  } else {
+    m.fwd.image.clear();
+  }
+  m.bwd = m.fwd;
+  m.bwd.inclusive = true;
+  m.fstream.rowReady = false;
+  m.bstream.reset();
+  m.bwdSync = false;
+  setErrorCode(err::None);
+  m.endRead();
+}
+
+void RecordFile::PREVIOUS() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.bwdSync) {
+    m.startStream(m.bstream, false, m.bwd);
+    m.bwdSync = true;
+  }
+  m.streamError = 0;
+  if (!m.fetch(m.bstream)) {
+    if (!m.streamError) setErrorCode(33);  // past the start
+    return m.endRead();
+  }
+  Statement& s = *m.bstream.stmt;
+  if (!m.loadRow(s, 1, 2)) return m.endRead();
+  m.current = s.columnInt(0);
+  m.bwd.kind = Bound::Value;
+  m.bwd.ptr = m.current;
+  m.bwd.inclusive = false;
+  if (m.order >= 0) {
+    m.bwd.image = s.columnBlob(3);
+  } else {
+    m.bwd.image.clear();
+  }
+  m.fwd = m.bwd;
+  m.fwd.inclusive = true;
+  m.bstream.rowReady = false;
+  m.fstream.reset();
+  m.fwdSync = false;
+  setErrorCode(err::None);
+  m.endRead();
+}
+
+void RecordFile::SKIP(long n) {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  m.streamError = 0;
+  Bound last;
+  long moved = 0;
+  if (n > 0) {
+    if (!m.fwdSync) {
+      m.startStream(m.fstream, true, m.fwd);
+      m.fwdSync = true;
+    }
+    while (moved < n && m.fetch(m.fstream)) {
+      last = m.rowBound(*m.fstream.stmt, false);
+      m.fstream.rowReady = false;
+      ++moved;
+    }
+    if (moved > 0) {
+      m.fwd = last;
+      m.bwd = last;
+      m.bwd.inclusive = true;
+      m.bstream.reset();
+      m.bwdSync = false;
+    }
+  } else if (n < 0) {
+    // Back from the entry that NEXT would read: the entries before it.
+    if (m.fwd.kind != Bound::Min) {
+      Bound from = m.fwd;
+      from.inclusive = !m.fwd.inclusive;
+      if (from.kind == Bound::Max) from.inclusive = true;
+      m.startStream(m.bstream, false, from);
+      while (moved < -n && m.fetch(m.bstream)) {
+        last = m.rowBound(*m.bstream.stmt, false);
+        m.bstream.rowReady = false;
+        ++moved;
+      }
+      if (moved > 0) {
+        m.bwd = last;
+        m.fwd = last;
+        m.fwd.inclusive = true;
+        m.bwdSync = true;  // the stream goes on before the last entry passed
+        m.fstream.reset();
+        m.fwdSync = false;
+      } else {
+        m.bstream.reset();
+        m.bwdSync = false;
+      }
+    }
+  }
+  if (!m.streamError) setErrorCode(err::None);
+  m.endRead();
+}
+
+bool RecordFile::isEOF() const {
+  Impl& m = *impl_;
+  if (!m.db) return true;
+  int saved = ERRORCODE();
+  if (!m.fwdSync) {
+    m.startStream(m.fstream, true, m.fwd);
+    m.fwdSync = true;
+  }
+  bool more = m.fetch(m.fstream);
+  m.endRead();
+  setErrorCode(saved);
+  return !more;
+}
+
+bool RecordFile::isBOF() const {
+  Impl& m = *impl_;
+  if (!m.db) return true;
+  int saved = ERRORCODE();
+  if (!m.bwdSync) {
+    m.startStream(m.bstream, false, m.bwd);
+    m.bwdSync = true;
+  }
+  bool more = m.fetch(m.bstream);
+  m.endRead();
+  setErrorCode(saved);
+  return !more;
+}
+
+void RecordFile::GET(long pointer) {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (pointer == 0) {
+    m.current = 0;
+    return setErrorCode(err::None);
+  }
+  Statement& s = m.stmtFor(m.getByPtr, "SELECT data, memo FROM records WHERE ptr = ?1");
+  if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
+  s.bindInt(1, pointer);
+  int rc = s.step();
+  if (rc == SQLITE_ROW) {
+    if (m.loadRow(s, 0, 1)) {
+      m.current = pointer;
+      setErrorCode(err::None);
+    }
+  } else if (rc == SQLITE_DONE) {
+    setErrorCode(err::RecordNotFound);
+  } else {
+    m.fail(rc);
+  }
+  s.reset();
+  m.endRead();
+}
+
+void RecordFile::GET(const Key& key) {
+  if (!validKey(this, key)) return setErrorCode(42);
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  const KeyDef& k = layout_.keys[key.index];
+  if (k.excludeBlank && records::keyIsBlank(layout_, k, m.rec)) {
+    return setErrorCode(err::RecordNotFound);
+  }
+  records::keyImage(layout_, k, m.rec, m.image);
+  int saved = m.order;
+  m.order = key.index;
+  Statement& s = m.keyStmt(&OrderStatements::getByKey);
+  m.order = saved;
+  if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
+  s.bindBlob(1, m.image);
+  int rc = s.step();
+  if (rc == SQLITE_ROW) {
+    long long ptr = s.columnInt(0);
+    if (m.loadRow(s, 1, 2)) {
+      m.current = ptr;
+      setErrorCode(err::None);
+    }
+  } else if (rc == SQLITE_DONE) {
+    setErrorCode(err::RecordNotFound);
+  } else {
+    m.fail(rc);
+  }
+  s.reset();
+  m.endRead();
+}
+
+void RecordFile::PUT() { impl_->write(&Impl::doPut); }
+void RecordFile::ADD() { impl_->write(&Impl::doAdd); }
+void RecordFile::DELETE() { impl_->write(&Impl::doDelete); }
+
+void RecordFile::HOLD() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (m.holding || m.batch) return setErrorCode(err::None);
+  m.resetStreams();
+  m.holding = m.beginWrite(holdWait) == err::None;
+  if (m.holding) setErrorCode(err::None);
+}
+
+void RecordFile::RELEASE() {
+  Impl& m = *impl_;
+  if (m.db && m.holding) {
+    m.resetStreams();
+    records::execute(m.db, "ROLLBACK");  // a hold writes nothing of its own
+  }
+  m.holding = false;
+  setErrorCode(err::None);
+}
+
+long RecordFile::POINTER() const { return static_cast<long>(impl_->current); }
+
+long RecordFile::RECORDS() {
+  Impl& m = *impl_;
+  if (!m.db) {
+    setErrorCode(err::FileNotOpen);
+    return 0;
+  }
+  Statement& s = m.stmtFor(m.count, "SELECT value FROM meta WHERE name = 'records'");
+  long n = 0;
+  int rc = s.ready() ? s.step() : sqlite3_errcode(m.db);
+  if (rc == SQLITE_ROW) {
+    n = static_cast<long>(s.columnInt(0));
+    setErrorCode(err::None);
+  } else {
+    m.fail(rc);
+  }
+  if (s.ready()) s.reset();
+  m.endRead();
+  return n;
+}
+
+void RecordFile::clearBuffer(int how) {
+  records::clearRecord(layout_, impl_->rec, impl_->memo, how);
+  setErrorCode(err::None);
+}
+
+void RecordFile::cacheKey(const Key& key, double fraction) {
+  if (!validKey(this, key)) return setErrorCode(42);
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  // The engine's page cache grows to hold that share of the file's pages
+  // (never below its usual 64 MiB); pages stay in it until released.
+  Statement s;
+  long long pages = 0;
+  if (s.prepare(m.db, "PRAGMA page_count") == SQLITE_OK && s.step() == SQLITE_ROW) {
+    pages = s.columnInt(0);
+  }
+  s.finalize();
+  long long kib = static_cast<long long>(pages * 4 * (fraction < 0 ? 0 : fraction));
+  if (kib < 65536) kib = 65536;
+  std::string sql = "PRAGMA cache_size = -" + std::to_string(kib);
+  records::execute(m.db, sql.c_str());
+  setErrorCode(err::None);
+}
+
+void RecordFile::releaseCache() {
+  if (impl_->db) records::execute(impl_->db, "PRAGMA cache_size = -65536");
+  setErrorCode(err::None);
+}
+
+void RecordFile::beginBatch() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (m.batch) return setErrorCode(err::None);
+  m.resetStreams();
+  if (m.holding) {
+    m.holding = false;
+    m.batch = true;
+    return setErrorCode(err::None);
+  }
+  m.batch = m.beginWrite(writeWait) == err::None;
+  if (m.batch) setErrorCode(err::None);
+}
+
+void RecordFile::endBatch() {
+  Impl& m = *impl_;
+  if (!m.db || !m.batch) return setErrorCode(m.db ? err::None : err::FileNotOpen);
+  m.resetStreams();
+  m.batch = false;
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
+  int rc = records::execute(m.db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    m.fail(rc);
+    if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
+    return;
+  }
+  setErrorCode(err::None);
+}
+
+void RecordFile::cancelBatch() {
+  Impl& m = *impl_;
+  if (m.db && m.batch) {
+    m.resetStreams();
+    records::execute(m.db, "ROLLBACK");
+  }
+  m.batch = false;
+  setErrorCode(err::None);
+}
+
+void RecordFile::verifyKeys() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  m.resetStreams();
+  setErrorCode(m.deepCheck());
+}
+
+}  // namespace quarv

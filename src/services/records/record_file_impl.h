@@ -1,0 +1,147 @@
+// The inside of a RecordFile. Private to services/records.
+//
+// Database file of a record file (one per record file, the file's disk
+// name; enciphered page by page when the file has an owner password):
+//
+//   TABLE records   ptr INTEGER PRIMARY KEY AUTOINCREMENT  record pointer,
+//                                                          never reused
+//                   data BLOB     the record bytes, exactly the layout's
+//                   memo BLOB     the memo without trailing blanks; NULL
+//                                 when blank
+//                   k0 .. kN BLOB the image of key i (key_image.h); NULL
+//                                 when the key leaves the record out
+//   INDEX key<i>         (k<i>, ptr[, data, memo]) WHERE k<i> IS NOT NULL:
+//                        the key's order; it carries the record and memo
+//                        when they are small, so that reading in key
+//                        order reads one index only
+//   INDEX key<i>_unique  (k<i>) for a unique key
+//   TRIGGER records_keys_insert/_update: refuses a row whose key columns
+//                        are not the images of its record (any writer but
+//                        this layer lacks the image function and cannot
+//                        write records at all)
+//   TRIGGER records_count_insert/_delete: keep meta.records
+//   TABLE keydefs   idx, name, def: the key definitions the keys were
+//                   built from (key_image.h keyDefinition)
+//   TABLE meta      name, value: format (1), recordLength, memoSize,
+//                   records (the count), state ("ok", or "suspect" after
+//                   the engine met damage; then the next open checks all)
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "services/records/engine.h"
+#include "services/records/file_lock.h"
+#include "services/records/record_file.h"
+
+namespace quarv {
+
+namespace records {
+
+// A bound of a position in an order: the entries at or after (forward) or
+// at or before (backward) an image and record pointer.
+struct Bound {
+  enum Kind { Min, Value, Max } kind = Min;
+  std::string image;  // empty in record order
+  long long ptr = 0;
+  bool inclusive = true;
+};
+
+// The statements of one order, prepared on first use.
+struct OrderStatements {
+  // Forward: equal image from ptr (>=, >), image after (>), image from (>=).
+  Statement fwdEqFrom, fwdEqAfter, fwdGreater, fwdGreaterEq;
+  Statement bwdEqFrom, bwdEqAfter, bwdLess, bwdLessEq;
+  Statement getByKey;
+};
+
+// A statement streaming one direction of an order, with a second phase
+// (entries with a greater image after those with an equal one).
+struct Stream {
+  Statement* stmt = nullptr;
+  Statement* next = nullptr;  // the second phase, bound with image2
+  std::string image1, image2; // bound to the phases (must outlive them)
+  bool rowReady = false;      // stmt stands on a row not yet taken
+  bool done = false;
+  void reset() {
+    if (stmt) stmt->reset();
+    if (next) next->reset();
+    stmt = next = nullptr;
+    rowReady = done = false;
+  }
+  bool active() const { return stmt != nullptr; }
+};
+
+}  // namespace records
+
+struct RecordFile::Impl {
+  Impl(const FileLayout& l, void* r, char* m)
+      : layout(l), rec(static_cast<unsigned char*>(r)), memo(m) {}
+  ~Impl() { close(); }
+
+  const FileLayout& layout;
+  unsigned char* rec;
+  char* memo;
+  std::string password;
+  std::string path;
+
+  sqlite3* db = nullptr;
+  records::FileLock lock;
+  bool shared = false;
+  bool holding = false;
+  bool batch = false;
+  bool covering = false;
+
+  records::Statement getByPtr, insert, update, erase, count, setSuspect;
+  std::vector<records::OrderStatements> keyStmts;  // per key
+  records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
+
+  long long current = 0;
+  int order = -1;  // -1 record order, else key index
+  records::Bound fwd, bwd;
+  records::Stream fstream, bstream;
+  bool fwdSync = false, bwdSync = false;
+
+  std::chrono::steady_clock::time_point deadline;
+  std::string image;  // scratch
+  std::vector<std::string> images;
+  std::vector<char> imageNull;
+  std::string memoText;
+
+  // schema.cpp
+  int open(bool exclusive, bool forBuild);
+  int create();
+  int rebuild();
+  int verifyStructure();
+  int deepCheck();
+  int configureConnection(bool exclusive);
+  void close();
+  void markSuspect();
+  std::string indexSql(int i) const;
+  std::string uniqueIndexSql(int i) const;
+  std::string triggerSql(bool insert) const;
+  std::string countTriggerSql(bool insert) const;
+  int createSchemaObjects();
+
+  // record_file.cpp
+  int fail(int rc);  // the engine's rc as the error code; marks damage
+  records::Statement& stmtFor(records::Statement& s, const std::string& sql);
+  records::Statement& keyStmt(records::Statement records::OrderStatements::*which);
+  void startStream(records::Stream& s, bool forward, const records::Bound& from);
+  bool fetch(records::Stream& s);
+  int streamError = 0;
+  void resetStreams();
+  void endRead();
+  bool loadRow(records::Statement& s, int dataCol, int memoCol);
+  records::Bound rowBound(const records::Statement& s, bool inclusive) const;
+  void computeImages();
+  int beginWrite(std::chrono::milliseconds wait);
+  int write(int (Impl::*op)());
+  int doAdd();
+  int doPut();
+  int doDelete();
+  void bindRecord(records::Statement& s);
+};
+
+}  // namespace quarv

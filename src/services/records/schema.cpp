@@ -1,0 +1,591 @@
+// Opening, creating, checking and rebuilding the database file of a record
+// file (its tables are described in record_file_impl.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "services/records/cipher_key.h"
+#include "services/records/key_image.h"
+#include "services/records/open_files.h"
+#include "services/records/record_file_impl.h"
+#include "services/values/error.h"
+
+namespace quarv {
+
+using records::Statement;
+
+namespace {
+
+constexpr int kFormat = 1;
+// Records and memos up to this size travel inside each key's index.
+constexpr int kCoveringLimit = 1000;
+constexpr char kSqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
+
+std::string col(int i) { return "k" + std::to_string(i); }
+
+// Sleeps briefly between tries so that a waiting process gets the lock
+// soon after it is free, even while others take it in quick turns.
+int busyWait(void* arg, int) {
+  auto* im = static_cast<RecordFile::Impl*>(arg);
+  if (std::chrono::steady_clock::now() >= im->deadline) return 0;
+  thread_local std::minstd_rand rng(static_cast<unsigned>(::getpid()));
+  std::this_thread::sleep_for(std::chrono::microseconds(50 + rng() % 250));
+  return 1;
+}
+
+// quarv_key(i, data): the image of key i of the record, NULL when the key
+// leaves the record out. The triggers of the file call it on every write.
+void keyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* im = static_cast<RecordFile::Impl*>(sqlite3_user_data(ctx));
+  int i = sqlite3_value_int(argv[0]);
+  const void* data = sqlite3_value_blob(argv[1]);
+  int n = sqlite3_value_bytes(argv[1]);
+  const FileLayout& l = im->layout;
+  if (i < 0 || i >= static_cast<int>(l.keys.size()) || data == nullptr || n != l.recordLength) {
+    sqlite3_result_error(ctx, "record does not match its layout", -1);
+    return;
+  }
+  const KeyDef& k = l.keys[i];
+  auto* p = static_cast<const unsigned char*>(data);
+  if (k.excludeBlank && records::keyIsBlank(l, k, p)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  std::string img;
+  records::keyImage(l, k, p, img);
+  sqlite3_result_blob(ctx, img.data(), static_cast<int>(img.size()), SQLITE_TRANSIENT);
+}
+
+bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
+
+}  // namespace
+
+std::string RecordFile::Impl::indexSql(int i) const {
+  std::string k = col(i);
+  return "CREATE INDEX key" + std::to_string(i) + " ON records(" + k +
+         (covering ? ", ptr, data, memo)" : ", ptr)") + " WHERE " + k + " IS NOT NULL";
+}
+
+std::string RecordFile::Impl::uniqueIndexSql(int i) const {
+  std::string k = col(i);
+  return "CREATE UNIQUE INDEX key" + std::to_string(i) + "_unique ON records(" + k + ") WHERE " +
+         k + " IS NOT NULL";
+}
+
+std::string RecordFile::Impl::triggerSql(bool insert) const {
+  std::string s = std::string("CREATE TRIGGER records_keys_") + (insert ? "insert" : "update") +
+                  " BEFORE " + (insert ? "INSERT" : "UPDATE") + " ON records WHEN ";
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    if (i > 0) s += " OR ";
+    s += "NEW." + col(i) + " IS NOT quarv_key(" + std::to_string(i) + ", NEW.data)";
+  }
+  return s + " BEGIN SELECT RAISE(ABORT, 'key columns disagree with the record'); END";
+}
+
+std::string RecordFile::Impl::countTriggerSql(bool insert) const {
+  return std::string("CREATE TRIGGER records_count_") + (insert ? "insert" : "delete") +
+         " AFTER " + (insert ? "INSERT" : "DELETE") +
+         " ON records BEGIN UPDATE meta SET value = value " + (insert ? "+" : "-") +
+         " 1 WHERE name = 'records'; END";
+}
+
+int RecordFile::Impl::createSchemaObjects() {
+  std::vector<std::string> sql;
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    sql.push_back(indexSql(static_cast<int>(i)));
+    if (layout.keys[i].unique) sql.push_back(uniqueIndexSql(static_cast<int>(i)));
+  }
+  if (!layout.keys.empty()) {
+    sql.push_back(triggerSql(true));
+    sql.push_back(triggerSql(false));
+  }
+  sql.push_back(countTriggerSql(true));
+  sql.push_back(countTriggerSql(false));
+  for (const auto& s : sql) {
+    int rc = records::execute(db, s.c_str());
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+int RecordFile::Impl::configureConnection(bool exclusive) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_handler(db, busyWait, this);
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int rc = SQLITE_OK;
+  if (!password.empty()) {
+    const std::string& key = records::rawKeyFor(password);
+    if (key.empty()) return SQLITE_NOMEM;
+    rc = sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) rc = records::execute(db, "PRAGMA cipher_page_size = 4096");
+  }
+  if (rc == SQLITE_OK && exclusive && !lock.onNetworkFileSystem()) {
+    // No other process may use the file: keep the engine's lock for the
+    // whole run and its log index in private memory.
+    rc = records::execute(db, "PRAGMA locking_mode = EXCLUSIVE");
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(db, "quarv_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
+                                    keyFunction, nullptr, nullptr, nullptr);
+  }
+  return rc;
+}
+
+void RecordFile::Impl::close() {
+  if (db == nullptr) {
+    lock.release();
+    return;
+  }
+  resetStreams();
+  if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+  holding = batch = false;
+  getByPtr.finalize();
+  insert.finalize();
+  update.finalize();
+  erase.finalize();
+  count.finalize();
+  setSuspect.finalize();
+  for (auto* s : {&recFwdFrom, &recFwdAfter, &recBwdFrom, &recBwdAfter}) s->finalize();
+  keyStmts.clear();
+  sqlite3_close_v2(db);
+  db = nullptr;
+  // Only after the engine has let go of the file: closing a descriptor of
+  // a file drops every lock that this process holds on it.
+  lock.release();
+  records::forgetOpenFile(this);
+  current = 0;
+  order = -1;
+  fwd = bwd = {};
+  fwdSync = bwdSync = false;
+}
+
+void RecordFile::Impl::markSuspect() {
+  // Best effort: the damage may keep even this write from working.
+  if (db == nullptr || !sqlite3_get_autocommit(db)) return;
+  resetStreams();
+  records::execute(db, "UPDATE meta SET value = 'suspect' WHERE name = 'state'");
+}
+
+int RecordFile::Impl::open(bool exclusive, bool forBuild) {
+  close();
+  covering = layout.recordLength + layout.memoSize() <= kCoveringLimit;
+  const std::string p = path.empty() ? std::string(layout.diskName) : path;
+  if (int code = lock.acquire(p, exclusive)) return code;
+
+  // Look at the file before the engine does, so that a file that is not
+  // ours is never written to (the engine would make an empty file a new
+  // database).
+  unsigned char head[16];
+  long long size = 0;
+  bool plain = lock.readHeader(head, 16, size) && std::memcmp(head, kSqliteMagic, 16) == 0;
+  auto refuse = [&](int code) {
+    close();
+    setErrorCode(code);
+    return code;
+  };
+  if (size < 512) return refuse(err::InvalidDataFile);
+  if (password.empty() && !plain) return refuse(err::InvalidDataFile);
+  if (!password.empty() && plain) return refuse(err::InvalidAccessCode);
+
+  int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = configureConnection(exclusive);
+  if (rc != SQLITE_OK) {
+    int code = records::reportEngineError(db, rc);
+    close();
+    setErrorCode(code);
+    return code;
+  }
+
+  // The file's own description of itself.
+  std::map<std::string, std::string> meta;
+  {
+    Statement s;
+    rc = s.prepare(db, "SELECT name, value FROM meta");
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = s.step();
+      if (rc == SQLITE_ROW) meta[s.columnText(0)] = s.columnText(1);
+    }
+    if (rc != SQLITE_DONE) {
+      // A wrong key and a foreign file look alike: pages that do not
+      // authenticate. A foreign database has no meta table.
+      if (!password.empty() && ((rc & 0xFF) == SQLITE_NOTADB || isCorrupt(rc))) {
+        return refuse(err::InvalidAccessCode);
+      }
+      if ((rc & 0xFF) == SQLITE_BUSY) return refuse(err::AccessDenied);
+      if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_ERROR || isCorrupt(rc)) {
+        return refuse(err::InvalidDataFile);
+      }
+      int code = records::reportEngineError(db, rc);
+      close();
+      setErrorCode(code);
+      return code;
+    }
+  }
+  if (meta["format"] != std::to_string(kFormat) || meta.count("records") == 0) {
+    return refuse(err::InvalidDataFile);
+  }
+  if (meta["recordLength"] != std::to_string(layout.recordLength)) return refuse(47);
+  if (meta["memoSize"] != std::to_string(layout.memoSize())) return refuse(err::InvalidMemoFile);
+
+  // Write-ahead log where the file system supports it, the rollback
+  // journal on network file systems; every commit synced either way.
+  bool network = lock.onNetworkFileSystem();
+  {
+    Statement s;
+    std::string mode;
+    if (s.prepare(db, "PRAGMA journal_mode") == SQLITE_OK && s.step() == SQLITE_ROW) {
+      mode = s.columnText(0);
+    }
+    s.finalize();
+    const char* want = network ? "delete" : "wal";
+    if (mode != want) {
+      rc = records::execute(db, network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+      if (rc != SQLITE_OK) {
+        int code = records::reportEngineError(db, rc);
+        close();
+        setErrorCode(code);
+        return code;
+      }
+    }
+  }
+  records::execute(db, "PRAGMA synchronous = FULL");
+  records::execute(db, "PRAGMA cache_size = -65536");
+
+  keyStmts = std::vector<records::OrderStatements>(layout.keys.size());
+  images.assign(layout.keys.size(), std::string());
+  shared = !exclusive;
+
+  if (!forBuild) {
+    int code = meta["state"] == "ok" ? verifyStructure() : deepCheck();
+    if (code != 0) return refuse(code);
+  }
+  records::rememberOpenFile(this);
+  setErrorCode(err::None);
+  return err::None;
+}
+
+int RecordFile::Impl::verifyStructure() {
+  const size_t n = layout.keys.size();
+  // Columns.
+  std::set<std::string> cols;
+  {
+    Statement s;
+    if (s.prepare(db, "PRAGMA table_info(records)") != SQLITE_OK) return err::InvalidDataFile;
+    while (s.step() == SQLITE_ROW) cols.insert(s.columnText(1));
+  }
+  if (!cols.count("ptr") || !cols.count("data") || !cols.count("memo")) return err::InvalidDataFile;
+  for (size_t i = 0; i < n; ++i) {
+    if (!cols.count(col(static_cast<int>(i)))) return err::KeyMustBeRebuilt;
+  }
+  // Definitions the keys were built from.
+  {
+    Statement s;
+    if (s.prepare(db, "SELECT idx, name, def FROM keydefs ORDER BY idx") != SQLITE_OK) {
+      return err::KeyMustBeRebuilt;
+    }
+    size_t i = 0;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+      if (i >= n || s.columnInt(0) != static_cast<long long>(i) ||
+          s.columnText(1) != layout.keys[i].name ||
+          s.columnText(2) != records::keyDefinition(layout, layout.keys[i], covering)) {
+        return err::KeyMustBeRebuilt;
+      }
+      ++i;
+    }
+    if (rc != SQLITE_DONE || i != n) return err::KeyMustBeRebuilt;
+  }
+  // Indexes and triggers, exactly as this program makes them.
+  std::map<std::string, std::string> want;
+  for (size_t i = 0; i < n; ++i) {
+    want["key" + std::to_string(i)] = indexSql(static_cast<int>(i));
+    if (layout.keys[i].unique) {
+      want["key" + std::to_string(i) + "_unique"] = uniqueIndexSql(static_cast<int>(i));
+    }
+  }
+  if (n > 0) {
+    want["records_keys_insert"] = triggerSql(true);
+    want["records_keys_update"] = triggerSql(false);
+  }
+  want["records_count_insert"] = countTriggerSql(true);
+  want["records_count_delete"] = countTriggerSql(false);
+  std::map<std::string, std::string> have;
+  {
+    Statement s;
+    if (s.prepare(db,
+                  "SELECT name, sql FROM sqlite_master WHERE tbl_name = 'records' AND "
+                  "type IN ('index', 'trigger') AND sql IS NOT NULL") != SQLITE_OK) {
+      return err::InvalidDataFile;
+    }
+    while (s.step() == SQLITE_ROW) have[s.columnText(0)] = s.columnText(1);
+  }
+  if (have != want) return err::KeyMustBeRebuilt;
+  // The ends of every key: a damaged index shows at its root and edges.
+  for (size_t i = 0; i < n; ++i) {
+    for (const char* dir : {"", " DESC"}) {
+      Statement s;
+      std::string k = col(static_cast<int>(i));
+      std::string sql = "SELECT ptr, data FROM records INDEXED BY key" + std::to_string(i) +
+                        " WHERE " + k + " IS NOT NULL ORDER BY " + k + dir + ", ptr" + dir +
+                        " LIMIT 2";
+      int rc = s.prepare(db, sql);
+      while (rc == SQLITE_OK || rc == SQLITE_ROW) rc = s.step();
+      if (rc != SQLITE_DONE) return err::KeyMustBeRebuilt;
+    }
+  }
+  return err::None;
+}
+
+int RecordFile::Impl::deepCheck() {
+  // The records first: when they cannot all be read, no rebuild helps.
+  {
+    Statement s;
+    int rc = s.prepare(db, "SELECT ptr, data FROM records NOT INDEXED");
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = s.step();
+      if (rc == SQLITE_ROW && s.columnBlob(1).size() != static_cast<size_t>(layout.recordLength)) {
+        return err::InvalidDataFile;
+      }
+    }
+    if (rc != SQLITE_DONE) return err::InvalidDataFile;
+  }
+  bool sound = true;
+  {
+    Statement s;
+    int rc = s.prepare(db, "PRAGMA integrity_check");
+    int rows = 0;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = s.step();
+      if (rc == SQLITE_ROW && (rows++ > 0 || s.columnText(0) != "ok")) sound = false;
+    }
+    if (rc != SQLITE_DONE) sound = false;
+  }
+  if (!sound) return err::KeyMustBeRebuilt;
+  if (int code = verifyStructure()) return code;
+  // Every key column against the image of its record, and the count.
+  std::string sql = "SELECT count(*) FROM records";
+  if (!layout.keys.empty()) {
+    sql += " WHERE ";
+    for (size_t i = 0; i < layout.keys.size(); ++i) {
+      if (i > 0) sql += " OR ";
+      sql += col(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) + ", data)";
+    }
+  }
+  Statement s;
+  if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW || s.columnInt(0) != 0) {
+    return err::KeyMustBeRebuilt;
+  }
+  s.finalize();
+  if (s.prepare(db, "SELECT (SELECT count(*) FROM records) = (SELECT value FROM meta WHERE "
+                    "name = 'records')") != SQLITE_OK ||
+      s.step() != SQLITE_ROW || s.columnInt(0) != 1) {
+    return err::KeyMustBeRebuilt;
+  }
+  s.finalize();
+  records::execute(db, "UPDATE meta SET value = 'ok' WHERE name = 'state'");
+  return err::None;
+}
+
+int RecordFile::Impl::rebuild() {
+  resetStreams();
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int rc = records::execute(db, "BEGIN IMMEDIATE");
+  auto failWith = [&](int r) {
+    if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+    return records::reportEngineError(db, r);
+  };
+  if (rc != SQLITE_OK) return failWith(rc);
+  std::vector<std::pair<std::string, std::string>> objects;
+  std::vector<std::string> extraCols;
+  {
+    Statement s;
+    rc = s.prepare(db,
+                   "SELECT type, name FROM sqlite_master WHERE tbl_name = 'records' AND "
+                   "type IN ('index', 'trigger') AND sql IS NOT NULL");
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = s.step();
+      if (rc == SQLITE_ROW) objects.emplace_back(s.columnText(0), s.columnText(1));
+    }
+    if (rc != SQLITE_DONE) return failWith(rc);
+  }
+  for (const auto& [type, name] : objects) {
+    std::string sql = (type == "index" ? "DROP INDEX " : "DROP TRIGGER ") +
+                      records::quoteIdentifier(name);
+    if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+  }
+  std::set<std::string> cols;
+  {
+    Statement s;
+    rc = s.prepare(db, "PRAGMA table_info(records)");
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      rc = s.step();
+      if (rc == SQLITE_ROW) cols.insert(s.columnText(1));
+    }
+    if (rc != SQLITE_DONE) return failWith(rc);
+  }
+  const size_t n = layout.keys.size();
+  std::string set;
+  for (size_t i = 0; i < n; ++i) {
+    std::string k = col(static_cast<int>(i));
+    if (!cols.count(k)) {
+      std::string sql = "ALTER TABLE records ADD COLUMN " + k + " BLOB";
+      if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+    }
+    cols.erase(k);
+    set += (set.empty() ? "" : ", ") + k + " = quarv_key(" + std::to_string(i) + ", data)";
+  }
+  // Columns of keys that the layout no longer has hold nothing.
+  for (const auto& c : cols) {
+    if (c != "ptr" && c != "data" && c != "memo") {
+      set += (set.empty() ? "" : ", ") + records::quoteIdentifier(c) + " = NULL";
+    }
+  }
+  if (!set.empty()) {
+    std::string sql = "UPDATE records SET " + set;
+    if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+  }
+  if ((rc = createSchemaObjects()) != SQLITE_OK) return failWith(rc);
+  if ((rc = records::execute(db, "DELETE FROM keydefs")) != SQLITE_OK) return failWith(rc);
+  {
+    Statement s;
+    if ((rc = s.prepare(db, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)")) !=
+        SQLITE_OK) {
+      return failWith(rc);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      std::string def = records::keyDefinition(layout, layout.keys[i], covering);
+      s.bindInt(1, static_cast<long long>(i));
+      s.bindText(2, layout.keys[i].name);
+      s.bindText(3, def);
+      if ((rc = s.step()) != SQLITE_DONE) return failWith(rc);
+      s.reset();
+    }
+  }
+  rc = records::execute(db,
+                        "UPDATE meta SET value = (SELECT count(*) FROM records) WHERE name = "
+                        "'records'; UPDATE meta SET value = 'ok' WHERE name = 'state'");
+  if (rc != SQLITE_OK) return failWith(rc);
+  if ((rc = records::execute(db, "COMMIT")) != SQLITE_OK) return failWith(rc);
+  setErrorCode(err::None);
+  return err::None;
+}
+
+int RecordFile::Impl::create() {
+  close();
+  if (!layout.mayCreate) {
+    setErrorCode(err::NoCreateAttribute);
+    return err::NoCreateAttribute;
+  }
+  covering = layout.recordLength + layout.memoSize() <= kCoveringLimit;
+  const std::string p = path.empty() ? std::string(layout.diskName) : path;
+  struct stat st{};
+  if (::lstat(p.c_str(), &st) == 0) {
+    // Never made anew over a file that exists: its records would be lost.
+    setErrorCode(err::AccessDenied);
+    return err::AccessDenied;
+  }
+  if (int code = records::missingFileCode(p); code != err::FileNotFound) {
+    setErrorCode(code);
+    return code;
+  }
+  // Built under a passing name and moved into place whole, so that a
+  // half-made file never carries the real name.
+  const std::string tmp = p + ".new-" + std::to_string(::getpid());
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((tmp + suffix).c_str());
+  int rc = sqlite3_open_v2(tmp.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc == SQLITE_OK) rc = configureConnection(false);
+  if (rc == SQLITE_OK && password.empty()) rc = records::execute(db, "PRAGMA page_size = 4096");
+  if (rc == SQLITE_OK) rc = records::execute(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) {
+    rc = records::execute(db,
+                          "CREATE TABLE meta(name TEXT PRIMARY KEY, value);"
+                          "CREATE TABLE keydefs(idx INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                          "def TEXT NOT NULL)");
+  }
+  if (rc == SQLITE_OK) {
+    std::string sql =
+        "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
+    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i)) + " BLOB";
+    sql += ")";
+    rc = records::execute(db, sql.c_str());
+  }
+  if (rc == SQLITE_OK) {
+    Statement s;
+    rc = s.prepare(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)");
+    const std::pair<const char*, std::string> rows[] = {
+        {"format", std::to_string(kFormat)},
+        {"layout", std::string(layout.name)},
+        {"recordLength", std::to_string(layout.recordLength)},
+        {"memoSize", std::to_string(layout.memoSize())},
+        {"state", "ok"}};
+    for (const auto& [name, value] : rows) {
+      if (rc != SQLITE_OK) break;
+      s.bindText(1, name);
+      s.bindText(2, value);
+      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+      s.reset();
+    }
+    if (rc == SQLITE_OK) {
+      rc = records::execute(db, "INSERT INTO meta(name, value) VALUES('records', 0)");
+    }
+  }
+  if (rc == SQLITE_OK) rc = createSchemaObjects();
+  if (rc == SQLITE_OK) {
+    Statement s;
+    rc = s.prepare(db, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)");
+    for (size_t i = 0; i < layout.keys.size() && rc == SQLITE_OK; ++i) {
+      std::string def = records::keyDefinition(layout, layout.keys[i], covering);
+      s.bindInt(1, static_cast<long long>(i));
+      s.bindText(2, layout.keys[i].name);
+      s.bindText(3, def);
+      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+      s.reset();
+    }
+  }
+  if (rc == SQLITE_OK) rc = records::execute(db, "COMMIT");
+  if (rc == SQLITE_OK) rc = records::execute(db, "PRAGMA journal_mode = WAL");
+  int code = rc == SQLITE_OK ? 0 : records::reportEngineError(db, rc);
+  sqlite3_close_v2(db);
+  db = nullptr;
+  if (code == 0) {
+    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    // A log left behind by an earlier file of that name must not be
+    // replayed into the new one.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((p + suffix).c_str());
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) != 0) {
+      code = errno == EEXIST ? err::AccessDenied : err::OsError;
+      if (code == err::OsError) setOsError(std::strerror(errno));
+    } else {
+      auto slash = p.find_last_of('/');
+      std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
+      int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+      }
+    }
+  }
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((tmp + suffix).c_str());
+  if (code != 0) {
+    if (code != err::OsError) setErrorCode(code);
+    return code;
+  }
+  return open(true, false);
+}
+
+}  // namespace quarv
