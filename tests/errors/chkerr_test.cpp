@@ -80,7 +80,7 @@ TEST_F(Chkerr, LogsShowsAndEndsWithExitCodeOne) {
   expectFatal(err::RecordNotFound, "");
   EXPECT_EQ(slurp("ERROR.LOG"), "\"26/01/05\",\" 9:05\",35,\"RECORD NOT FOUND\",\"\"\r\n");
   std::string screen = slurp("SCREEN.TXT");
-  EXPECT_NE(screen.find("║ RECORD NOT FOUND"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("│ RECORD NOT FOUND"), std::string::npos) << screen;
   EXPECT_NE(screen.find("beeps 3"), std::string::npos) << screen;
 
   // A second failure adds its line below the first.
@@ -88,7 +88,7 @@ TEST_F(Chkerr, LogsShowsAndEndsWithExitCodeOne) {
   expectFatal(err::FileNotOpen, "SHWCNCL_/29 of the report");
   EXPECT_EQ(slurp("ERROR.LOG"),
             "\"26/01/05\",\" 9:05\",35,\"RECORD NOT FOUND\",\"\"\r\n"
-            "\"26/01/05\",\"14:30\",37,\"FILE NOT OPEN\",\"SHWCNCL_/29 of \"\r\n");
+            "\"26/01/05\",\"14:30\",37,\"FILE NOT OPEN\",\"SHWCNCL_/29 of\"\r\n");
 }
 
 TEST_F(Chkerr, QuoteInTheErrorTextBecomesABlank) {

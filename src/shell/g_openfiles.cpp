@@ -1,0 +1,125 @@
+#include "shell/g_openfiles.h"
+
+#include <string>
+
+#include "data/data.h"
+#include "data/files.h"
+#include "errors/chkerr.h"
+#include "services/screen/console.h"
+#include "services/screen/dialogs.h"
+#include "services/settings/settings.h"
+#include "services/values/error.h"
+#include "services/values/text.h"
+
+namespace quarv {
+namespace {
+
+// The mouse detection's result as the start-up screen reports it.
+const char* mouseMessage(int status) {
+  switch (status) {
+    case 0:
+      return "Mouse detected and program will use";
+    case 1:
+      return "Mouse driver not installed. Program will not use the mouse";
+    default:
+      return "Mouse hardware not found.  Program will not use the mouse";
+  }
+}
+
+void centred(int row, const std::string& text) { write(row, 1, centre(text, 80)); }
+
+// Nothing waits for a key while the files open: each notice is handed to
+// the terminal at once, so that the user sees which file is being worked on.
+
+void rebuildNotice(const std::string& name) {
+  setColors(0, 7);
+  centred(25, "Rebuilding Key Files For " + name);
+  present();
+}
+
+void endRebuildNotice() {
+  setColors(7, 0);
+  blank(25, 1, 1, 80);
+}
+
+void withPassword(RecordFile& file) { file.setPassword(ownerPassword(file.layout(), settings())); }
+
+// One of the five files opened for this program alone.
+void openOwn(RecordFile& file) {
+  const std::string name(file.layout().name);
+  file.CLOSE();  // it may be open from an earlier call; the close's code does not matter
+  centred(10, "Please wait...working");
+  centred(25, "Opening File: " + name);
+  present();
+  withPassword(file);
+  file.OPEN();
+  switch (ERRORCODE()) {
+    case err::None:
+      return;
+    case err::KeyMustBeRebuilt:
+      rebuildNotice(name);
+      file.BUILD();
+      CHKERR();
+      endRebuildNotice();
+      return;
+    case err::FileNotFound:
+      file.CREATE();
+      // Going on without the file would fail at the first record: a file
+      // that cannot be created ends the program here, with its reason.
+      CHKERR();
+      return;
+    default:
+      CHKERR();
+  }
+}
+
+// USER or LOG, opened so that other stations may use them too. A failure
+// that is not repaired stops the program with the stop dialogue; going on
+// from it shows it again.
+void openShared(RecordFile& file, bool createWhenMissing) {
+  const std::string name(file.layout().name);
+  centred(25, "Opening File: " + name);
+  present();
+  withPassword(file);
+  file.SHARE();
+  if (ERRORCODE() == err::KeyMustBeRebuilt) {
+    rebuildNotice(name);
+    file.CLOSE();
+    file.BUILD();
+    file.CLOSE();
+    file.SHARE();
+    endRebuildNotice();
+  } else if (ERRORCODE() == err::FileNotFound && createWhenMissing) {
+    file.CREATE();
+    file.CLOSE();
+    file.SHARE();
+  }
+  // Only the last SHARE decides: a file that is still not open after the
+  // repair is not used.
+  if (ERRORCODE() == err::None) return;
+  const std::string text = name + ": " + ERROR();
+  for (;;) stopDialogue(text);
+}
+
+}  // namespace
+
+void G_OPENFILES() {
+  // The start-up screen: the whole display, blank, light grey on black. It
+  // is drawn on the display itself rather than opened as a window, so that
+  // it stays after the return until the caller blanks it.
+  setColors(7, 0);
+  blank();
+  centred(12, mouseMessage(GLO.MOUSESTATUS));
+  present();  // the message is seen as the beep sounds
+  if (GLO.MOUSESTATUS != 0) beep();
+  blank(25, 1, 1, 80);
+
+  for (RecordFile* file : {static_cast<RecordFile*>(&DIRECT), static_cast<RecordFile*>(&MISCNBRS),
+                           static_cast<RecordFile*>(&REFERENC), static_cast<RecordFile*>(&ADDRESS),
+                           static_cast<RecordFile*>(&APPTS)})
+    openOwn(*file);
+  openShared(USER, false);
+  openShared(LOGFILE, true);
+}
+
+}  // namespace quarv
