@@ -21,9 +21,13 @@ struct Form {
   std::array<Text<20>, 8> values{};
   Screen screen;
   Form() {
-    screen = Screen{.rows = 20, .cols = 60, .attr = 0x1F, .items = {Box{}, Divider{.row = 3}, Divider{.row = 18}}};
+    screen = Screen{.rows = 20,
+                    .cols = 60,
+                    .attr = 0x1F,
+                    .items = {Box{}, Divider{.row = 3}, Divider{.row = 18}}};
     for (int i = 0; i < 8; ++i) {
-      screen.items.push_back(Label{.row = 5 + i, .col = 4, .text = "Field " + std::to_string(i + 1) + ":"});
+      screen.items.push_back(
+          Label{.row = 5 + i, .col = 4, .text = "Field " + std::to_string(i + 1) + ":"});
       screen.items.push_back(Entry{.row = 5 + i, .col = 16, .var = values[i], .attr = 0x1E});
     }
   }
@@ -68,7 +72,9 @@ void BM_ListKeystroke(benchmark::State& state) {
   HeadlessTerminal term;
   attachTerminal(&term);
   Byte bar = 1;
-  Screen s{.row = 1, .col = 1, .items = {Box{}, List{.row = 7, .col = 2, .cols = 77, .count = 16, .index = bar}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {Box{}, List{.row = 7, .col = 2, .cols = 77, .count = 16, .index = bar}}};
   OpenScreen scr(s);
   for (int r = 7; r <= 22; ++r) write(r, 3, "Surname     Firstname  DEPARTMENT    555-0100");
   alert(key::F(5));

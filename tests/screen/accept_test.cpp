@@ -10,11 +10,11 @@ class AcceptTest : public ScreenTest {
   // 1 pass-through, 2 and 3 entries (3 required), 4 pass-through: the shape
   // of a form.
   Text<8> a{"alpha"}, b{"beta"};
-  Screen form{.row = 1, .col = 1,
-              .items = {Pass{.row = 1, .col = 70},
-                        Entry{.row = 3, .col = 10, .var = a},
-                        Entry{.row = 4, .col = 10, .var = b, .required = true},
-                        Pass{.row = 4, .col = 20}}};
+  Screen form{
+      .row = 1,
+      .col = 1,
+      .items = {Pass{.row = 1, .col = 70}, Entry{.row = 3, .col = 10, .var = a},
+                Entry{.row = 4, .col = 10, .var = b, .required = true}, Pass{.row = 4, .col = 20}}};
 
   // ACCEPT until it returns, then the field and the last key.
   std::pair<int, int> step(OpenScreen& scr) {
@@ -37,7 +37,7 @@ TEST_F(AcceptTest, FieldsCompleteInOrderAndTheLastFieldRepeats) {
 TEST_F(AcceptTest, EscFirstRestoresEditedTextThenMovesBack) {
   OpenScreen scr(form);
   term.key(key::Enter);
-  step(scr), step(scr);  // fields 1, 2
+  step(scr), step(scr);           // fields 1, 2
   term.type("XY").key(key::Esc);  // field 3: typed, then restored
   alert(key::F(5));
   term.key(key::F(5));
@@ -63,9 +63,11 @@ TEST_F(AcceptTest, EscInFieldTwoAfterAPassThroughEndsAtFieldOneWithEsc) {
 
 TEST_F(AcceptTest, MovingBackPassesOverFieldsThatNeverTookInput) {
   int one = 0, two = 0;
-  Screen s{.row = 1, .col = 1,
+  Screen s{.row = 1,
+           .col = 1,
            .items = {Pass{}, Entry{.row = 2, .var = one, .format = Format::number(3)},
-                     Entry{.row = 3, .var = two, .format = Format::number(3)}, Pause{.row = 5, .text = "Go"}}};
+                     Entry{.row = 3, .var = two, .format = Format::number(3)},
+                     Pause{.row = 5, .text = "Go"}}};
   OpenScreen scr(s);
   step(scr);
   scr.select(4);  // straight to the pause: fields 2 and 3 never took input
@@ -75,7 +77,8 @@ TEST_F(AcceptTest, MovingBackPassesOverFieldsThatNeverTookInput) {
 
 TEST_F(AcceptTest, GoingBackThroughAPassThroughFieldEndsThereAndGoesOnBack) {
   Text<4> id, pw;
-  Screen s{.row = 1, .col = 1,
+  Screen s{.row = 1,
+           .col = 1,
            .items = {Pass{}, Entry{.row = 2, .var = id}, Pass{}, Entry{.row = 3, .var = pw}}};
   OpenScreen scr(s);
   term.keys({key::Enter});
@@ -175,7 +178,8 @@ TEST_F(AcceptTest, CompletionPassRunsToTheLastField) {
 }
 
 TEST_F(AcceptTest, PauseFieldCompletesOnAnyKeyAndCountsAsAChange) {
-  Screen s{.row = 1, .col = 1,
+  Screen s{.row = 1,
+           .col = 1,
            .items = {Pass{}, Pause{.row = 5, .col = 14, .text = "Press <Enter> to begin"}}};
   OpenScreen scr(s);
   EXPECT_EQ(row(5, 14, 22), "Press <Enter> to begin");
@@ -189,7 +193,9 @@ TEST_F(AcceptTest, PauseFieldCompletesOnAnyKeyAndCountsAsAChange) {
 
 TEST_F(AcceptTest, KeystrokeFieldTakesOneKeyAtATime) {
   int typed = 0;
-  Screen s{.row = 1, .col = 1, .items = {Pass{}, Keystroke{.row = 12, .col = 50, .index = typed}, Pass{}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {Pass{}, Keystroke{.row = 12, .col = 50, .index = typed}, Pass{}}};
   OpenScreen scr(s);
   step(scr);
   term.type("ab").key(key::Enter);
@@ -227,9 +233,13 @@ TEST_F(AcceptTest, ShowTakeAndEraseByRange) {
 TEST_F(AcceptTest, DisplayFieldsShowTheirVariables) {
   Text<30> message("Record will be Changed");
   double amount = 1234.5;
-  Screen s{.row = 1, .col = 1,
-           .items = {Display{.row = 4, .col = 19, .var = message},
-                     Display{.row = 5, .col = 1, .var = amount, .format = {Format::Kind::Number, 9, 2, true}}}};
+  Screen s{
+      .row = 1,
+      .col = 1,
+      .items = {
+          Display{.row = 4, .col = 19, .var = message},
+          Display{
+              .row = 5, .col = 1, .var = amount, .format = {Format::Kind::Number, 9, 2, true}}}};
   OpenScreen scr(s);
   EXPECT_EQ(row(4, 19, 22), "Record will be Changed");
   EXPECT_EQ(row(5, 1, 9), " 1,234.50");

@@ -7,11 +7,16 @@ namespace {
 class ChoiceTest : public ScreenTest {
  protected:
   Text<7> dest;
-  Screen dialog{.row = 1, .col = 1, .attr = 0x17,
-                .items = {Pass{},
-                          Choice{.row = 3, .col = 17, .var = dest, .attr = 0x1E,
-                                 .texts = {{3, 26, "Printer"}, {3, 34, "Screen"}, {3, 41, "Disk"}},
-                                 .textAttr = 0x13}}};
+  Screen dialog{
+      .row = 1,
+      .col = 1,
+      .attr = 0x17,
+      .items = {Pass{}, Choice{.row = 3,
+                               .col = 17,
+                               .var = dest,
+                               .attr = 0x1E,
+                               .texts = {{3, 26, "Printer"}, {3, 34, "Screen"}, {3, 41, "Disk"}},
+                               .textAttr = 0x13}}};
 };
 
 TEST_F(ChoiceTest, Keys) {
@@ -34,7 +39,7 @@ TEST_F(ChoiceTest, Keys) {
       {"", {'x', Enter}, "Printer", 2, 1},
       {"", {End, Enter}, "Disk", 2},
       {"Disk", {Home, Enter}, "Printer", 2},
-      {"", {Tab, Down}, "Screen", 2},  // nothing below: completes
+      {"", {Tab, Down}, "Screen", 2},      // nothing below: completes
       {"Screen", {Tab, Up}, "Screen", 1},  // nothing above: moves back, nothing stored
       {"Screen", {Tab, Esc}, "Screen", 1},
   };
@@ -74,9 +79,13 @@ TEST_F(ChoiceTest, HighlightAndFieldFollowTheBar) {
 
 TEST_F(ChoiceTest, UpAndDownFollowTheTextsPositions) {
   Text<6> status;
-  Screen s{.row = 1, .col = 1,
-           .items = {Pass{}, Choice{.row = 5, .col = 2, .var = status,
-                                    .texts = {{5, 10, "ACTIVE"}, {6, 10, "LEAVE"}, {7, 10, "FORMER"}}}}};
+  Screen s{
+      .row = 1,
+      .col = 1,
+      .items = {Pass{}, Choice{.row = 5,
+                               .col = 2,
+                               .var = status,
+                               .texts = {{5, 10, "ACTIVE"}, {6, 10, "LEAVE"}, {7, 10, "FORMER"}}}}};
   OpenScreen scr(s);
   scr.accept();
   term.keys({key::Down, key::Down, key::Up, key::Enter});
@@ -90,9 +99,13 @@ TEST_F(ChoiceTest, UpAndDownFollowTheTextsPositions) {
 
 TEST_F(ChoiceTest, TextsCanBeSetWhileTheScreenIsOpen) {
   Text<4> port;
-  Screen s{.row = 1, .col = 1,
-           .items = {Choice{.row = 4, .col = 17, .var = port,
-                            .texts = {{4, 26, "    "}, {4, 31, "    "}}, .required = true}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {Choice{.row = 4,
+                            .col = 17,
+                            .var = port,
+                            .texts = {{4, 26, "    "}, {4, 31, "    "}},
+                            .required = true}}};
   OpenScreen scr(s);
   scr.select();
   alert(key::F(5));
@@ -111,9 +124,10 @@ TEST_F(ChoiceTest, TextsCanBeSetWhileTheScreenIsOpen) {
 class TextBoxTest : public ScreenTest {
  protected:
   Text<15> memo;  // 3 rows of 5
-  Screen box{.row = 1, .col = 1,
-             .items = {Pass{}, TextBox{.row = 11, .col = 11, .rows = 3, .cols = 5, .memo = memo},
-                       Pass{}}};
+  Screen box{
+      .row = 1,
+      .col = 1,
+      .items = {Pass{}, TextBox{.row = 11, .col = 11, .rows = 3, .cols = 5, .memo = memo}, Pass{}}};
 };
 
 TEST_F(TextBoxTest, EnterWalksTheRowsAndCompletesAtColumnOneOfTheLastRow) {
@@ -132,7 +146,7 @@ TEST_F(TextBoxTest, EnterWalksTheRowsAndCompletesAtColumnOneOfTheLastRow) {
 TEST_F(TextBoxTest, DownOnTheLastRowBeepsUnlessInColumnOne) {
   OpenScreen scr(box);
   scr.accept();
-  term.keys({key::Up});  // top row: beep
+  term.keys({key::Up});                                                  // top row: beep
   term.keys({key::Down, key::Down, key::Right, key::Right, key::Down});  // last row, column 3: beep
   term.keys({key::Down});  // now in column 1: completes
   scr.accept();
@@ -163,15 +177,17 @@ TEST_F(TextBoxTest, AlertedKeyStoresNothing) {
 
 TEST_F(TextBoxTest, OverwriteModeWhileInTheBoxOnly) {
   memo = "xxx";
-  Screen s{.row = 1, .col = 1,
-           .items = {TextBox{.row = 1, .col = 1, .rows = 3, .cols = 5, .memo = memo, .overwrite = true}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {
+               TextBox{.row = 1, .col = 1, .rows = 3, .cols = 5, .memo = memo, .overwrite = true}}};
   OpenScreen scr(s);
   EXPECT_TRUE(insertMode());
   alert(key::F(5));
   term.type("ab").key(key::F(5));
   scr.accept();
   EXPECT_EQ(row(1, 1, 5), "abx  ");  // overwritten
-  EXPECT_TRUE(insertMode());       // the mode before comes back
+  EXPECT_TRUE(insertMode());         // the mode before comes back
   term.key(key::Ins).type("c").key(key::F(5));
   scr.accept();
   EXPECT_EQ(row(1, 1, 5), "abcx ");  // Ins toggled to insert inside the box
@@ -191,9 +207,16 @@ class RepeatTest : public ScreenTest {
  protected:
   std::array<Text<5>, 6> slots;
   int slot = 1;
-  Screen day{.row = 1, .col = 1,
-             .items = {Repeat{.row = 5, .col = 9, .var = slots, .down = 3, .across = 2, .colStep = 27,
-                              .index = slot, .left = true},
+  Screen day{.row = 1,
+             .col = 1,
+             .items = {Repeat{.row = 5,
+                              .col = 9,
+                              .var = slots,
+                              .down = 3,
+                              .across = 2,
+                              .colStep = 27,
+                              .index = slot,
+                              .left = true},
                        Pass{}}};
 };
 

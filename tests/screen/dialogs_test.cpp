@@ -1,9 +1,10 @@
 // The stop dialogue and the help window.
+#include "services/screen/dialogs.h"
+
 #include <cstdio>
 #include <fstream>
 
 #include "screen_fixture.h"
-#include "services/screen/dialogs.h"
 
 namespace quarv {
 namespace {
@@ -136,8 +137,10 @@ TEST(HelpFile, TheProgramsHelpFileHasEveryTopicItsScreensName) {
   ASSERT_TRUE(in);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto topics = parseHelp(text);
-  for (const char* name : {"MAINMENU", "FILEMENU", "REPORTMN", "DIRECT", "UPDATE", "APPOINT", "NOTES"}) {
-    auto it = std::find_if(topics.begin(), topics.end(), [&](const HelpTopic& t) { return t.name == name; });
+  for (const char* name :
+       {"MAINMENU", "FILEMENU", "REPORTMN", "DIRECT", "UPDATE", "APPOINT", "NOTES"}) {
+    auto it = std::find_if(topics.begin(), topics.end(),
+                           [&](const HelpTopic& t) { return t.name == name; });
     ASSERT_NE(it, topics.end()) << name;
     EXPECT_FALSE(it->lines.empty()) << name;
     for (const std::string& line : it->lines) EXPECT_LE(line.size(), 76u) << name << ": " << line;

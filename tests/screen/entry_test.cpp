@@ -74,9 +74,11 @@ TEST_F(EntryTest, CapitalsAndLeftJustify) {
 TEST_F(EntryTest, RequiredFieldCannotBeLeftBlank) {
   Text<6> code;
   int n = 0;
-  Screen s{.row = 1, .col = 1,
-           .items = {Entry{.row = 1, .col = 1, .var = code, .required = true},
-                     Entry{.row = 2, .col = 1, .var = n, .format = Format::number(4), .required = true}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {
+               Entry{.row = 1, .col = 1, .var = code, .required = true},
+               Entry{.row = 2, .col = 1, .var = n, .format = Format::number(4), .required = true}}};
   OpenScreen scr(s);
   term.key(key::Enter).type("A1").key(key::Enter);
   scr.accept();
@@ -92,7 +94,9 @@ TEST_F(EntryTest, RequiredFieldCannotBeLeftBlank) {
 
 TEST_F(EntryTest, TextThatTheFormatCannotReadStays) {
   Long date = 0;
-  Screen s{.row = 1, .col = 1, .items = {Entry{.row = 1, .col = 1, .var = date, .format = Format::dateMDY()}}};
+  Screen s{.row = 1,
+           .col = 1,
+           .items = {Entry{.row = 1, .col = 1, .var = date, .format = Format::dateMDY()}}};
   OpenScreen scr(s);
   term.type("2/30/26").key(key::Enter);  // no such day
   term.keys({key::Home, key::Del, key::Del, key::Del, key::Del}).type("1/5").key(key::Enter);
@@ -104,8 +108,8 @@ TEST_F(EntryTest, TextThatTheFormatCannotReadStays) {
 
 TEST_F(EntryTest, MaskedFieldShowsStarsOnly) {
   Text<10> password("secret");
-  Screen s{.row = 1, .col = 1,
-           .items = {Entry{.row = 6, .col = 30, .var = password, .masked = true}}};
+  Screen s{
+      .row = 1, .col = 1, .items = {Entry{.row = 6, .col = 30, .var = password, .masked = true}}};
   OpenScreen scr(s);
   EXPECT_EQ(row(6, 30, 10), "******    ");
   term.keys({key::CtrlEnd}).type("new pw").key(key::Enter);

@@ -7,7 +7,8 @@ namespace {
 class ListTest : public ScreenTest {
  protected:
   Byte bar = 1;
-  Screen browse{.row = 1, .col = 1,
+  Screen browse{.row = 1,
+                .col = 1,
                 .items = {Pass{.row = 4}, Pass{.row = 4},
                           List{.row = 7, .col = 2, .cols = 77, .count = 16, .index = bar}}};
   // Rows 7 .. 6 + n show records; the rest of the list is blank.
@@ -36,11 +37,11 @@ TEST_F(ListTest, Keys) {
     int field = 3;
   } cases[] = {
       {1, {Down, Down, Enter}, 3, Enter},
-      {0, {Enter}, 1, Enter},        // 0 becomes 1
-      {20, {Enter}, 1, Enter},       // above 16 becomes 1
-      {9, {Enter}, 1, Enter},        // a blank row: the first non-blank one
-      {5, {Down}, 16, Down},         // through the blank rows: row 16, ends
-      {1, {Up}, 1, Up},              // row 1: ends
+      {0, {Enter}, 1, Enter},   // 0 becomes 1
+      {20, {Enter}, 1, Enter},  // above 16 becomes 1
+      {9, {Enter}, 1, Enter},   // a blank row: the first non-blank one
+      {5, {Down}, 16, Down},    // through the blank rows: row 16, ends
+      {1, {Up}, 1, Up},         // row 1: ends
       {3, {End, Enter}, 5, Enter},
       {3, {End, Home, Enter}, 1, Enter},
       {2, {Tab, F(3), Enter}, 2, Enter},  // other keys are ignored
@@ -113,9 +114,17 @@ class GridTest : public ScreenTest {
   // lays it: week w, weekday d at row 2 + 4w, column 4 + 11d; cells are
   // numbered column by column.
   Byte cell = 0;
-  Screen month{.row = 1, .col = 1,
-               .items = {Grid{.row = 2, .col = 4, .rows = 3, .cols = 10, .down = 6, .across = 7,
-                              .rowStep = 4, .colStep = 11, .index = cell}}};
+  Screen month{.row = 1,
+               .col = 1,
+               .items = {Grid{.row = 2,
+                              .col = 4,
+                              .rows = 3,
+                              .cols = 10,
+                              .down = 6,
+                              .across = 7,
+                              .rowStep = 4,
+                              .colStep = 11,
+                              .index = cell}}};
   static constexpr int kOffset = 3, kDays = 30;
   static int cellOfDay(int day) {
     int p = kOffset + day - 1;
@@ -141,12 +150,10 @@ TEST_F(GridTest, MovesWrapAndPassOverEmptyCells) {
     int key;
     int toDay;
   } cases[] = {
-      {1, Right, 2},     {1, Left, 4},  // Sunday to Tuesday of week 1 are empty: wraps to Saturday
-      {5, Left, 11},     {11, Right, 5},
-      {1, Down, 8},      {29, Down, 1},  // week 5 is empty in that column: wraps to the top
-      {1, Up, 29},       {30, Down, 2},
-      {1, Tab, 8},       {1, ShiftTab, 28},
-      {1, Home, 5},      {1, End, 25},
+      {1, Right, 2}, {1, Left, 4},  // Sunday to Tuesday of week 1 are empty: wraps to Saturday
+      {5, Left, 11}, {11, Right, 5}, {1, Down, 8}, {29, Down, 1},  // week 5 is empty in that
+                                                                   // column: wraps to the top
+      {1, Up, 29},   {30, Down, 2},  {1, Tab, 8},  {1, ShiftTab, 28}, {1, Home, 5}, {1, End, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "day " << c.fromDay << " key " << c.key);

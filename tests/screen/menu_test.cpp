@@ -7,24 +7,37 @@ namespace {
 class MenuTest : public ScreenTest {
  protected:
   Text<32> choice;
-  Screen bar{.rows = 7, .cols = 80, .row = 1, .col = 1, .attr = 0x1F,
+  Screen bar{.rows = 7,
+             .cols = 80,
+             .row = 1,
+             .col = 1,
+             .attr = 0x1F,
              .items = {Pass{}, Pass{},
-                       Menu{.items = {{6, 3, "Operator scan"}, {6, 20, "Management menu"}, {6, 40, "Calendar"},
-                                      {6, 53, "Contact Info"}, {6, 70, "Quit-Exit"}},
+                       Menu{.items = {{6, 3, "Operator scan"},
+                                      {6, 20, "Management menu"},
+                                      {6, 40, "Calendar"},
+                                      {6, 53, "Contact Info"},
+                                      {6, 70, "Quit-Exit"}},
                             .choice = choice,
                             .chooseOnLetter = true}}};
-  Screen pullDown{.rows = 14, .cols = 33, .row = 8, .col = 10, .attr = 0x1F,
+  Screen pullDown{.rows = 14,
+                  .cols = 33,
+                  .row = 8,
+                  .col = 10,
+                  .attr = 0x1F,
                   .items = {Pass{}, Pass{},
-                            Menu{.items = {{6, 8, "Phone directory by name"}, {8, 8, "Misc other numbers"},
-                                           {10, 8, "Show reference info"}, {12, 8, "Return to main menu"}},
+                            Menu{.items = {{6, 8, "Phone directory by name"},
+                                           {8, 8, "Misc other numbers"},
+                                           {10, 8, "Show reference info"},
+                                           {12, 8, "Return to main menu"}},
                                  .choice = choice}}};
 };
 
 struct MenuCase {
   const char* start;  // the choice variable on entry
   std::vector<int> keys;
-  int chosen;         // choice() afterwards
-  int field;          // where ACCEPT ended
+  int chosen;  // choice() afterwards
+  int field;   // where ACCEPT ended
   int beeps = 0;
 };
 
@@ -78,9 +91,9 @@ TEST_F(MenuTest, PullDownKeys) {
                    {"", {Down, Down, Enter}, 3, 3},
                    {"", {Down, Down, Down, Down}, 4, 3},  // Down on the last item chooses it
                    {"", {Up}, 0, 2},
-                   {"", {'m', Enter}, 2, 3},             // only the bar moves
-                   {"", {'r', 'R', Enter}, 4, 3},        // after the bar, from the first after the last
-                   {"", {Right, Left, Enter}, 1, 3},     // alone in its row
+                   {"", {'m', Enter}, 2, 3},       // only the bar moves
+                   {"", {'r', 'R', Enter}, 4, 3},  // after the bar, from the first after the last
+                   {"", {Right, Left, Enter}, 1, 3},  // alone in its row
                });
 }
 
@@ -132,8 +145,9 @@ TEST_F(MenuTest, BarStaysOnTheChosenItemWhileItsProcedureRuns) {
 
 TEST_F(MenuTest, PictureOfTheMenuBar) {
   Screen s = bar;
-  s.items.insert(s.items.begin(), {Box{}, Divider{.row = 5},
-                                   Label{.row = 2, .col = 5, .text = "QUARVIN-SINGLE USER/LAPTOP"}});
+  s.items.insert(
+      s.items.begin(),
+      {Box{}, Divider{.row = 5}, Label{.row = 2, .col = 5, .text = "QUARVIN-SINGLE USER/LAPTOP"}});
   OpenScreen scr(s);
   EXPECT_EQ(picture(1, 7),
             "╔══════════════════════════════════════════════════════════════════════════════╗\n"

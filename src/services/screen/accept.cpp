@@ -88,14 +88,18 @@ void OpenScreen::arrive(int n) {
   f.edited = false;
   switch (f.kind) {
     case Kind::Entry:
-    case Kind::Choice: f.original = entryText(n); break;
+    case Kind::Choice:
+      f.original = entryText(n);
+      break;
     case Kind::TextBox: {
       const TextBox& t = std::get<TextBox>(*f.item);
       f.original.clear();
       for (int r = 0; r < t.rows; ++r) f.original += cellsText(t.row + r, t.col, t.cols);
       break;
     }
-    case Kind::Repeat: f.bar = 0; break;  // the cell's visit starts in inputRepeat
+    case Kind::Repeat:
+      f.bar = 0;
+      break;  // the cell's visit starts in inputRepeat
     case Kind::Menu: {
       const Menu& m = std::get<Menu>(*f.item);
       if (m.choice.bound()) {
@@ -105,7 +109,8 @@ void OpenScreen::arrive(int n) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (f.kind == Kind::Choice) {
     std::string value = clip(f.original);
@@ -158,16 +163,35 @@ void OpenScreen::accept() {
     std::string before = f.kind == Kind::Repeat ? std::string() : entryContent(n);
     End end = End::Stay;
     switch (f.kind) {
-      case Kind::Entry: end = inputEntry(n); break;
-      case Kind::Pause: end = inputPause(n); break;
-      case Kind::Choice: end = inputChoice(n); break;
-      case Kind::TextBox: end = inputTextBox(n); break;
-      case Kind::List: end = inputList(n); break;
-      case Kind::Grid: end = inputGrid(n); break;
-      case Kind::Repeat: end = inputRepeat(n); break;
-      case Kind::Menu: end = inputMenu(n); break;
-      case Kind::Keystroke: end = inputKeystroke(n); break;
-      case Kind::Pass: break;
+      case Kind::Entry:
+        end = inputEntry(n);
+        break;
+      case Kind::Pause:
+        end = inputPause(n);
+        break;
+      case Kind::Choice:
+        end = inputChoice(n);
+        break;
+      case Kind::TextBox:
+        end = inputTextBox(n);
+        break;
+      case Kind::List:
+        end = inputList(n);
+        break;
+      case Kind::Grid:
+        end = inputGrid(n);
+        break;
+      case Kind::Repeat:
+        end = inputRepeat(n);
+        break;
+      case Kind::Menu:
+        end = inputMenu(n);
+        break;
+      case Kind::Keystroke:
+        end = inputKeystroke(n);
+        break;
+      case Kind::Pass:
+        break;
     }
     if (f.kind != Kind::Repeat && entryContent(n) != before) changed_ = true;
 
@@ -213,14 +237,16 @@ std::string OpenScreen::entryContent(int n) const {
   switch (f.kind) {
     case Kind::Entry:
     case Kind::Choice:
-    case Kind::Repeat: return entryText(n);
+    case Kind::Repeat:
+      return entryText(n);
     case Kind::TextBox: {
       const TextBox& t = std::get<TextBox>(*f.item);
       std::string s;
       for (int r = 0; r < t.rows; ++r) s += cellsText(t.row + r, t.col, t.cols);
       return s;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -228,7 +254,8 @@ bool OpenScreen::passStep(int n) {
   Field& f = at(n);
   switch (f.kind) {
     case Kind::Entry:
-    case Kind::Repeat: return completeEntry(n);
+    case Kind::Repeat:
+      return completeEntry(n);
     case Kind::Choice: {
       const Choice& c = std::get<Choice>(*f.item);
       if (!f.inVisit) {
@@ -246,10 +273,16 @@ bool OpenScreen::passStep(int n) {
       }
       return true;
     }
-    case Kind::TextBox: takeField(f); return true;
-    case Kind::Menu: choose(n); return true;
-    case Kind::Keystroke: return false;
-    default: return true;  // pause, list, grid
+    case Kind::TextBox:
+      takeField(f);
+      return true;
+    case Kind::Menu:
+      choose(n);
+      return true;
+    case Kind::Keystroke:
+      return false;
+    default:
+      return true;  // pause, list, grid
   }
 }
 
@@ -327,17 +360,32 @@ bool OpenScreen::editLine(std::string& text, int& pos, int k, bool caps) {
         text.push_back(' ');
       }
       return true;
-    case key::Left: pos = std::max(std::min(pos, w) - 1, 0); return true;
-    case key::Right: pos = std::min(pos + 1, w - 1); return true;
-    case key::Home: pos = 0; return true;
-    case key::End: pos = std::min(static_cast<int>(clip(text).size()), w); return true;
-    case key::CtrlLeft: pos = wordStart(text, pos, -1); return true;
-    case key::CtrlRight: pos = wordStart(text, pos, 1); return true;
+    case key::Left:
+      pos = std::max(std::min(pos, w) - 1, 0);
+      return true;
+    case key::Right:
+      pos = std::min(pos + 1, w - 1);
+      return true;
+    case key::Home:
+      pos = 0;
+      return true;
+    case key::End:
+      pos = std::min(static_cast<int>(clip(text).size()), w);
+      return true;
+    case key::CtrlLeft:
+      pos = wordStart(text, pos, -1);
+      return true;
+    case key::CtrlRight:
+      pos = wordStart(text, pos, 1);
+      return true;
     case key::CtrlEnd:
       for (int i = std::min(pos, w); i < w; ++i) text[i] = ' ';
       return true;
-    case key::Ins: kb().insert = !kb().insert; return true;
-    default: return false;
+    case key::Ins:
+      kb().insert = !kb().insert;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -359,7 +407,8 @@ OpenScreen::End OpenScreen::inputEntry(int n) {
         text = entryText(n);
         continue;
       case key::Up:
-      case key::ShiftTab: return End::Back;
+      case key::ShiftTab:
+        return End::Back;
       case key::Esc:
         if (text != f.original) {
           text = f.original;
@@ -501,8 +550,11 @@ OpenScreen::End OpenScreen::inputTextBox(int n) {
           f.pos -= cols;
         }
         continue;
-      case key::Tab: takeField(f); return End::Complete;
-      case key::ShiftTab: return End::Back;
+      case key::Tab:
+        takeField(f);
+        return End::Complete;
+      case key::ShiftTab:
+        return End::Back;
       case key::Esc: {
         std::string now;
         for (int i = 0; i < rows; ++i) now += rowText(i);
@@ -515,16 +567,30 @@ OpenScreen::End OpenScreen::inputTextBox(int n) {
         }
         return End::Back;
       }
-      case key::Left: f.pos = c > 0 ? f.pos - 1 : r > 0 ? f.pos - 1 : f.pos; continue;
-      case key::Right: f.pos = f.pos + 1 < rows * cols ? f.pos + 1 : f.pos; continue;
-      case key::Home: f.pos = r * cols; continue;
+      case key::Left:
+        f.pos = c > 0 ? f.pos - 1 : r > 0 ? f.pos - 1 : f.pos;
+        continue;
+      case key::Right:
+        f.pos = f.pos + 1 < rows * cols ? f.pos + 1 : f.pos;
+        continue;
+      case key::Home:
+        f.pos = r * cols;
+        continue;
       case key::End:
         f.pos = r * cols + std::min(static_cast<int>(clip(rowText(r)).size()), cols - 1);
         continue;
-      case key::CtrlHome: f.pos = 0; continue;
-      case key::CtrlEnd: f.pos = (rows - 1) * cols; continue;
-      case key::PgUp: f.pos = c; continue;
-      case key::PgDn: f.pos = (rows - 1) * cols + c; continue;
+      case key::CtrlHome:
+        f.pos = 0;
+        continue;
+      case key::CtrlEnd:
+        f.pos = (rows - 1) * cols;
+        continue;
+      case key::PgUp:
+        f.pos = c;
+        continue;
+      case key::PgDn:
+        f.pos = (rows - 1) * cols + c;
+        continue;
       default: {
         std::string text = rowText(r);
         int p = c;

@@ -18,9 +18,12 @@ Var Var::chars(char* p, int n) {
 
 int Var::size() const {
   switch (kind_) {
-    case Kind::Chars: return size_;
-    case Kind::String: return static_cast<int>(static_cast<std::string*>(p_)->size());
-    default: return 0;
+    case Kind::Chars:
+      return size_;
+    case Kind::String:
+      return static_cast<int>(static_cast<std::string*>(p_)->size());
+    default:
+      return 0;
   }
 }
 
@@ -36,37 +39,51 @@ Var Var::at(int index) const {
 
 std::string Var::text() const {
   switch (kind_) {
-    case Kind::None: return {};
-    case Kind::Chars: return {static_cast<const char*>(p_), static_cast<std::size_t>(size_)};
-    case Kind::String: return *static_cast<std::string*>(p_);
-    default: return formatNumber(Format::text(0), number());
+    case Kind::None:
+      return {};
+    case Kind::Chars:
+      return {static_cast<const char*>(p_), static_cast<std::size_t>(size_)};
+    case Kind::String:
+      return *static_cast<std::string*>(p_);
+    default:
+      return formatNumber(Format::text(0), number());
   }
 }
 
 double Var::number() const {
   switch (kind_) {
-    case Kind::None: return 0;
+    case Kind::None:
+      return 0;
     case Kind::Chars:
-    case Kind::String: return deformat(Format::text(0), text()).value_or(0);
-    case Kind::Byte: return *static_cast<Byte*>(p_);
-    case Kind::Short: return static_cast<std::int16_t>(*static_cast<Short*>(p_));
-    case Kind::Long: return static_cast<std::int32_t>(*static_cast<Long*>(p_));
-    case Kind::Int: return *static_cast<int*>(p_);
-    case Kind::Double: return *static_cast<double*>(p_);
+    case Kind::String:
+      return deformat(Format::text(0), text()).value_or(0);
+    case Kind::Byte:
+      return *static_cast<Byte*>(p_);
+    case Kind::Short:
+      return static_cast<std::int16_t>(*static_cast<Short*>(p_));
+    case Kind::Long:
+      return static_cast<std::int32_t>(*static_cast<Long*>(p_));
+    case Kind::Int:
+      return *static_cast<int*>(p_);
+    case Kind::Double:
+      return *static_cast<double*>(p_);
   }
   return 0;
 }
 
 void Var::set(std::string_view text) const {
   switch (kind_) {
-    case Kind::None: return;
+    case Kind::None:
+      return;
     case Kind::Chars: {
       auto n = std::min(static_cast<std::size_t>(size_), text.size());
       std::memcpy(p_, text.data(), n);
       std::memset(static_cast<char*>(p_) + n, ' ', size_ - n);
       return;
     }
-    case Kind::String: *static_cast<std::string*>(p_) = std::string(text); return;
+    case Kind::String:
+      *static_cast<std::string*>(p_) = std::string(text);
+      return;
     default:
       if (auto v = deformat(Format::text(0), text)) set(*v);
   }
@@ -75,18 +92,27 @@ void Var::set(std::string_view text) const {
 void Var::set(double value) const {
   auto whole = [&](double lo, double hi) { return std::clamp(std::round(value), lo, hi); };
   switch (kind_) {
-    case Kind::None: return;
+    case Kind::None:
+      return;
     case Kind::Chars:
-    case Kind::String: set(formatNumber(Format::text(0), value)); return;
-    case Kind::Byte: *static_cast<Byte*>(p_) = static_cast<Byte>(whole(0, 255)); return;
+    case Kind::String:
+      set(formatNumber(Format::text(0), value));
+      return;
+    case Kind::Byte:
+      *static_cast<Byte*>(p_) = static_cast<Byte>(whole(0, 255));
+      return;
     case Kind::Short:
       *static_cast<Short*>(p_) = static_cast<std::int16_t>(whole(INT16_MIN, INT16_MAX));
       return;
     case Kind::Long:
       *static_cast<Long*>(p_) = static_cast<std::int32_t>(whole(INT32_MIN, INT32_MAX));
       return;
-    case Kind::Int: *static_cast<int*>(p_) = static_cast<int>(whole(INT32_MIN, INT32_MAX)); return;
-    case Kind::Double: *static_cast<double*>(p_) = value; return;
+    case Kind::Int:
+      *static_cast<int*>(p_) = static_cast<int>(whole(INT32_MIN, INT32_MAX));
+      return;
+    case Kind::Double:
+      *static_cast<double*>(p_) = value;
+      return;
   }
 }
 
@@ -94,7 +120,8 @@ bool Var::blankOrZero() const { return isText() ? clip(text()).empty() : number(
 
 Format fieldFormat(const Format& f, const Var& v) {
   Format g = f;
-  if (g.width <= 0 && g.kind == Format::Kind::Text) g.width = v.kind() == Var::Kind::Chars ? v.size() : 0;
+  if (g.width <= 0 && g.kind == Format::Kind::Text)
+    g.width = v.kind() == Var::Kind::Chars ? v.size() : 0;
   return g;
 }
 

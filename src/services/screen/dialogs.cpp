@@ -143,14 +143,18 @@ void stopDialogue(std::string_view text) {
   std::string message = "Program Stop  '" + std::string(text) + "'";
   int cols = std::min(static_cast<int>(std::max(message.size(), prompt.size())) + 6, kCols);
   message.resize(std::min(message.size(), static_cast<std::size_t>(cols - 4)));
-  Screen s{.rows = 7,
-           .cols = cols,
-           .row = 10,
-           .col = (kCols - cols) / 2 + 1,
-           .attr = 0x4F,
-           .items = {Box{},
-                     Label{.row = 3, .col = (cols - static_cast<int>(message.size())) / 2 + 1, .text = message},
-                     Label{.row = 5, .col = (cols - static_cast<int>(prompt.size())) / 2 + 1, .text = prompt}}};
+  Screen s{
+      .rows = 7,
+      .cols = cols,
+      .row = 10,
+      .col = (kCols - cols) / 2 + 1,
+      .attr = 0x4F,
+      .items = {
+          Box{},
+          Label{
+              .row = 3, .col = (cols - static_cast<int>(message.size())) / 2 + 1, .text = message},
+          Label{
+              .row = 5, .col = (cols - static_cast<int>(prompt.size())) / 2 + 1, .text = prompt}}};
   CursorKeeper cursor;
   OpenScreen window(s);
   for (;;) {

@@ -46,7 +46,8 @@ int alongRow(const std::vector<Spot>& spots, int from, int dir) {
     const Spot& s = spots[i];
     if (s.row != spots[from].row || static_cast<int>(i) == from) continue;
     int d = (s.col - spots[from].col) * dir;
-    if (d > 0 && (best < 0 || d < (spots[best].col - spots[from].col) * dir)) best = static_cast<int>(i);
+    if (d > 0 && (best < 0 || d < (spots[best].col - spots[from].col) * dir))
+      best = static_cast<int>(i);
     if (d < 0 && (spots[wrap].col - s.col) * dir > 0) wrap = static_cast<int>(i);
   }
   return best >= 0 ? best : wrap;
@@ -79,7 +80,9 @@ void OpenScreen::drawChoice(int n) {
   for (std::size_t i = 0; i < f.texts.size(); ++i) {
     std::uint8_t a = f.textAttrs[i];
     if (static_cast<int>(i) == f.bar) {
-      a = c.barAttr == kReverse ? swapNibbles(a) : c.barAttr == kPainted ? a : static_cast<std::uint8_t>(c.barAttr);
+      a = c.barAttr == kReverse   ? swapNibbles(a)
+          : c.barAttr == kPainted ? a
+                                  : static_cast<std::uint8_t>(c.barAttr);
     }
     putText(f.texts[i].row, f.texts[i].col, f.texts[i].text, a);
   }
@@ -112,9 +115,13 @@ OpenScreen::End OpenScreen::inputChoice(int n) {
     }
     switch (k) {
       case key::Tab:
-      case key::Right: highlight((f.bar + 1) % count); continue;
+      case key::Right:
+        highlight((f.bar + 1) % count);
+        continue;
       case key::ShiftTab:
-      case key::Left: highlight((f.bar + count - 1) % count); continue;
+      case key::Left:
+        highlight((f.bar + count - 1) % count);
+        continue;
       case key::Down: {
         int i = nearestVertically(f.texts, f.bar, 1, false);
         if (i < 0) {
@@ -130,10 +137,17 @@ OpenScreen::End OpenScreen::inputChoice(int n) {
         highlight(i);
         continue;
       }
-      case key::Home: highlight(0); continue;
-      case key::End: highlight(count - 1); continue;
-      case key::Enter: store(); return End::Complete;
-      case key::Esc: return End::Back;
+      case key::Home:
+        highlight(0);
+        continue;
+      case key::End:
+        highlight(count - 1);
+        continue;
+      case key::Enter:
+        store();
+        return End::Complete;
+      case key::Esc:
+        return End::Back;
       default:
         if (key::isCharacter(k)) {
           int i = byLetter(f.texts, f.bar, k);
@@ -209,8 +223,12 @@ OpenScreen::End OpenScreen::inputList(int n) {
         setBar(r);
         continue;
       }
-      case key::Home: setBar(std::max(nonBlank(1, count, 1), 1)); continue;
-      case key::End: setBar(std::max(nonBlank(count, 1, -1), 1)); continue;
+      case key::Home:
+        setBar(std::max(nonBlank(1, count, 1), 1));
+        continue;
+      case key::End:
+        setBar(std::max(nonBlank(count, 1, -1), 1));
+        continue;
       case key::Enter:
       case key::Backspace:
       case key::PgUp:
@@ -218,8 +236,10 @@ OpenScreen::End OpenScreen::inputList(int n) {
       case key::Ins:
       case key::Del:
       case key::CtrlPgUp:
-      case key::CtrlPgDn: return End::Stay;
-      case key::Esc: return End::Back;
+      case key::CtrlPgDn:
+        return End::Stay;
+      case key::Esc:
+        return End::Back;
       default:
         if (key::isCharacter(k)) return End::Stay;
     }
@@ -296,21 +316,31 @@ OpenScreen::End OpenScreen::inputGrid(int n) {
     auto at = [&](int r, int c) { return c * down + r + 1; };
     switch (k) {
       case key::Up:
-        setCell(travel(cell, [&](int c) { return at(((c - 1) % down + down - 1) % down, column); }));
+        setCell(
+            travel(cell, [&](int c) { return at(((c - 1) % down + down - 1) % down, column); }));
         continue;
       case key::Down:
         setCell(travel(cell, [&](int c) { return at(((c - 1) % down + 1) % down, column); }));
         continue;
       case key::Left:
-        setCell(travel(cell, [&](int c) { return at(row, ((c - 1) / down + across - 1) % across); }));
+        setCell(
+            travel(cell, [&](int c) { return at(row, ((c - 1) / down + across - 1) % across); }));
         continue;
       case key::Right:
         setCell(travel(cell, [&](int c) { return at(row, ((c - 1) / down + 1) % across); }));
         continue;
-      case key::Tab: setCell(travel(cell, [&](int c) { return c % cells + 1; })); continue;
-      case key::ShiftTab: setCell(travel(cell, [&](int c) { return (c + cells - 2) % cells + 1; })); continue;
-      case key::Home: setCell(std::max(firstFrom(1, 1), 1)); continue;
-      case key::End: setCell(std::max(firstFrom(cells, -1), 1)); continue;
+      case key::Tab:
+        setCell(travel(cell, [&](int c) { return c % cells + 1; }));
+        continue;
+      case key::ShiftTab:
+        setCell(travel(cell, [&](int c) { return (c + cells - 2) % cells + 1; }));
+        continue;
+      case key::Home:
+        setCell(std::max(firstFrom(1, 1), 1));
+        continue;
+      case key::End:
+        setCell(std::max(firstFrom(cells, -1), 1));
+        continue;
       case key::Enter:
       case key::Backspace:
       case key::PgUp:
@@ -318,9 +348,12 @@ OpenScreen::End OpenScreen::inputGrid(int n) {
       case key::Ins:
       case key::Del:
       case key::CtrlPgUp:
-      case key::CtrlPgDn: return End::Stay;
-      case key::Esc: return End::Back;
-      default: continue;
+      case key::CtrlPgDn:
+        return End::Stay;
+      case key::Esc:
+        return End::Back;
+      default:
+        continue;
     }
   }
 }
@@ -386,14 +419,30 @@ OpenScreen::End OpenScreen::inputMenu(int n) {
         setBar(i);
         continue;
       }
-      case key::Left: setBar(alongRow(items, f.bar, -1)); continue;
-      case key::Right: setBar(alongRow(items, f.bar, 1)); continue;
-      case key::Home: setBar(0); continue;
-      case key::End: setBar(count - 1); continue;
-      case key::Tab: setBar((f.bar + 1) % count); continue;
-      case key::ShiftTab: setBar((f.bar + count - 1) % count); continue;
-      case key::Enter: choose(n); return End::Complete;
-      case key::Esc: choice_ = 0; return End::Back;
+      case key::Left:
+        setBar(alongRow(items, f.bar, -1));
+        continue;
+      case key::Right:
+        setBar(alongRow(items, f.bar, 1));
+        continue;
+      case key::Home:
+        setBar(0);
+        continue;
+      case key::End:
+        setBar(count - 1);
+        continue;
+      case key::Tab:
+        setBar((f.bar + 1) % count);
+        continue;
+      case key::ShiftTab:
+        setBar((f.bar + count - 1) % count);
+        continue;
+      case key::Enter:
+        choose(n);
+        return End::Complete;
+      case key::Esc:
+        choice_ = 0;
+        return End::Back;
       default:
         if (key::isCharacter(k)) {
           int i = byLetter(items, f.bar, k);

@@ -23,7 +23,10 @@ Overload(Ts...) -> Overload<Ts...>;
 std::pair<int, int> placeOf(const Item& item) {
   return std::visit(
       [](const auto& i) -> std::pair<int, int> {
-        if constexpr (requires { i.row; i.col; }) {
+        if constexpr (requires {
+                        i.row;
+                        i.col;
+                      }) {
           return {i.row, i.col};
         } else {
           return {0, 0};
@@ -58,7 +61,7 @@ OpenScreen::OpenScreen(const Screen& screen) : def_(screen) {
   Console& con = console();
   int h = std::clamp(def_.rows, 1, kRows), k = std::clamp(def_.cols, 1, kCols);
   Placement p = def_.row > 0 && def_.col > 0 ? placeAt(def_.row, def_.col, h, k)
-                                              : placeNextTo(con.anchor, h, k);
+                                             : placeNextTo(con.anchor, h, k);
   area_ = {std::clamp(p.row, 1, kRows - h + 1), std::clamp(p.col, 1, kCols - k + 1), h, k};
   saved_.reserve(static_cast<std::size_t>(h * k));
   for (int r = 0; r < h; ++r) {
@@ -284,8 +287,11 @@ void OpenScreen::showField(Field& f) {
       }
       break;
     }
-    case Kind::Menu: drawMenu(n); break;
-    default: break;
+    case Kind::Menu:
+      drawMenu(n);
+      break;
+    default:
+      break;
   }
 }
 
@@ -318,7 +324,8 @@ void OpenScreen::takeField(Field& f) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -331,7 +338,8 @@ void OpenScreen::eraseField(Field& f) {
     case Kind::Entry:
     case Kind::Repeat: {
       Cell0 c = entryCell(n);
-      int attr = f.kind == Kind::Entry ? std::get<Entry>(*f.item).attr : std::get<Repeat>(*f.item).attr;
+      int attr =
+          f.kind == Kind::Entry ? std::get<Entry>(*f.item).attr : std::get<Repeat>(*f.item).attr;
       blankAt(c.row, c.col, c.width, attr);
       if (f.kind == Kind::Entry) f.hidden.assign(static_cast<std::size_t>(c.width), ' ');
       break;
@@ -344,7 +352,8 @@ void OpenScreen::eraseField(Field& f) {
     case Kind::Choice: {
       const Choice& c = std::get<Choice>(*f.item);
       blankAt(c.row, c.col, fieldFormat(c.format, c.var).width, c.attr);
-      for (const Spot& s : f.texts) blankAt(s.row, s.col, static_cast<int>(s.text.size()), c.textAttr);
+      for (const Spot& s : f.texts)
+        blankAt(s.row, s.col, static_cast<int>(s.text.size()), c.textAttr);
       break;
     }
     case Kind::TextBox: {
@@ -373,7 +382,8 @@ void OpenScreen::eraseField(Field& f) {
       f.barShown = false;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   console().touch();
 }
@@ -461,7 +471,8 @@ int OpenScreen::row(int n) const {
   const Field& f = at(n);
   switch (f.kind) {
     case Kind::Entry:
-    case Kind::Repeat: return entryCell(n).row;
+    case Kind::Repeat:
+      return entryCell(n).row;
     case Kind::List: {
       const List& l = std::get<List>(*f.item);
       int bar = std::clamp(static_cast<int>(l.index.number()), 1, std::max(l.count, 1));
@@ -473,9 +484,12 @@ int OpenScreen::row(int n) const {
     }
     case Kind::Menu: {
       const Menu& m = std::get<Menu>(*f.item);
-      return m.items.empty() ? 0 : m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)].row;
+      return m.items.empty()
+                 ? 0
+                 : m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)].row;
     }
-    default: return placeOf(*f.item).first;
+    default:
+      return placeOf(*f.item).first;
   }
 }
 
@@ -484,16 +498,20 @@ int OpenScreen::col(int n) const {
   const Field& f = at(n);
   switch (f.kind) {
     case Kind::Entry:
-    case Kind::Repeat: return entryCell(n).col;
+    case Kind::Repeat:
+      return entryCell(n).col;
     case Kind::Grid: {
       const Grid& g = std::get<Grid>(*f.item);
       return gridCell(n, std::clamp(static_cast<int>(g.index.number()), 1, gridCells(n))).col;
     }
     case Kind::Menu: {
       const Menu& m = std::get<Menu>(*f.item);
-      return m.items.empty() ? 0 : m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)].col;
+      return m.items.empty()
+                 ? 0
+                 : m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)].col;
     }
-    default: return placeOf(*f.item).second;
+    default:
+      return placeOf(*f.item).second;
   }
 }
 
@@ -501,10 +519,14 @@ int OpenScreen::rows(int n) const {
   if (n < 1 || n > fields()) return 0;
   const Field& f = at(n);
   switch (f.kind) {
-    case Kind::TextBox: return std::get<TextBox>(*f.item).rows;
-    case Kind::List: return std::get<List>(*f.item).rows;
-    case Kind::Grid: return std::get<Grid>(*f.item).rows;
-    default: return 1;
+    case Kind::TextBox:
+      return std::get<TextBox>(*f.item).rows;
+    case Kind::List:
+      return std::get<List>(*f.item).rows;
+    case Kind::Grid:
+      return std::get<Grid>(*f.item).rows;
+    default:
+      return 1;
   }
 }
 
@@ -514,17 +536,26 @@ int OpenScreen::cols(int n) const {
   switch (f.kind) {
     case Kind::Entry:
     case Kind::Repeat:
-    case Kind::Choice: return entryCell(n).width;
-    case Kind::Pause: return static_cast<int>(std::get<Pause>(*f.item).text.size());
-    case Kind::TextBox: return std::get<TextBox>(*f.item).cols;
-    case Kind::List: return std::get<List>(*f.item).cols;
-    case Kind::Grid: return std::get<Grid>(*f.item).cols;
+    case Kind::Choice:
+      return entryCell(n).width;
+    case Kind::Pause:
+      return static_cast<int>(std::get<Pause>(*f.item).text.size());
+    case Kind::TextBox:
+      return std::get<TextBox>(*f.item).cols;
+    case Kind::List:
+      return std::get<List>(*f.item).cols;
+    case Kind::Grid:
+      return std::get<Grid>(*f.item).cols;
     case Kind::Menu: {
       const Menu& m = std::get<Menu>(*f.item);
-      return m.items.empty() ? 0
-                             : static_cast<int>(m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)].text.size());
+      return m.items.empty()
+                 ? 0
+                 : static_cast<int>(
+                       m.items[std::clamp(f.bar, 0, static_cast<int>(m.items.size()) - 1)]
+                           .text.size());
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -197,14 +197,14 @@ class OpenScreen : public Layer {
     Kind kind;
     const Item* item;
     bool visited = false;
-    bool inVisit = false;          // a visit is under way (input arrived, not left)
-    std::string original;          // content when input arrived (Esc restores it)
-    std::string hidden;            // masked entry: the content behind the '*'s
-    std::vector<Spot> texts;       // choice texts as they stand now
+    bool inVisit = false;                 // a visit is under way (input arrived, not left)
+    std::string original;                 // content when input arrived (Esc restores it)
+    std::string hidden;                   // masked entry: the content behind the '*'s
+    std::vector<Spot> texts;              // choice texts as they stand now
     std::vector<std::uint8_t> textAttrs;  // their attributes, fixed when first drawn
-    int pos = 0;                   // cursor in the text (entry, repeat, text box)
-    bool edited = false;           // a key has edited or moved in this visit
-    int bar = 0;                   // highlighted text, menu item, list row, grid cell
+    int pos = 0;                          // cursor in the text (entry, repeat, text box)
+    bool edited = false;                  // a key has edited or moved in this visit
+    int bar = 0;                          // highlighted text, menu item, list row, grid cell
     bool barShown = false;
   };
 

@@ -168,11 +168,11 @@ struct List {
 };
 
 struct Grid {
-  int row = 1, col = 1;     // cell 1
-  int rows = 1, cols = 1;   // a cell's height and width
-  int down = 1, across = 1; // cells per column, columns
+  int row = 1, col = 1;      // cell 1
+  int rows = 1, cols = 1;    // a cell's height and width
+  int down = 1, across = 1;  // cells per column, columns
   int rowStep = 1, colStep = 1;
-  Var index;                // cell number, 1 .. down * across
+  Var index;  // cell number, 1 .. down * across
   std::uint8_t barAttr = 0x70;
 };
 
@@ -201,8 +201,8 @@ struct Keystroke {
   Var index;  // grows by 1 with every key taken
 };
 
-using Item = std::variant<Label, Box, Divider, Paint, Display, Entry, Pass, Pause, Choice,
-                          TextBox, List, Grid, Repeat, Menu, Keystroke>;
+using Item = std::variant<Label, Box, Divider, Paint, Display, Entry, Pass, Pause, Choice, TextBox,
+                          List, Grid, Repeat, Menu, Keystroke>;
 
 struct Screen {
   int rows = kRows, cols = kCols;
