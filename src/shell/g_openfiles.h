@@ -14,8 +14,10 @@
 // text, shown again every time the user goes on from it, so that only Esc
 // leaves it (and ends the program). LEVEL and MOS_KEYS are never opened.
 // Each file gets its owner password from the settings just before it is
-// opened. When G_OPENFILES returns, the seven files are open and the
-// start-up screen is still shown.
+// opened (services/settings: a missing or unreadable settings file is a
+// SettingsError, which the caller reads before and reports plainly). When
+// G_OPENFILES returns, the seven files are open and the start-up screen is
+// still shown.
 #pragma once
 
 namespace quarv {
