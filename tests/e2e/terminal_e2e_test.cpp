@@ -12,12 +12,19 @@
 namespace quarv {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::PtyOptions;
 using testing::PtySession;
 
 const char* const kDemo = TERMINAL_DEMO_PATH;
 
-bool ready(PtySession& s) { return s.waitForText("QUARVIN terminal check"); }
+// The whole first screen is there: its last cell is drawn last.
+bool ready(PtySession& s, int lastRow = 25, int lastCol = 80) {
+  return s.waitFor([&] {
+    return s.screen().glyph(lastRow, lastCol) == U'\u255D' &&
+           s.text().find("QUARVIN terminal check") != std::string::npos;
+  });
+}
 
 // Keys read so far, from the program's own count.
 int keysRead(PtySession& s) {
@@ -105,6 +112,7 @@ TEST(TerminalEndToEnd, KeysAsTheTerminalSendsThem) {
     ++count;
     ASSERT_TRUE(s.waitFor([&] { return keysRead(s) == count; }))
         << "no key for " << t.bytes.substr(1);
+    s.waitFor([&] { return lastKey(s) == t.code; }, 1s);  // the rest of the row may still come
     EXPECT_EQ(lastKey(s), t.code) << t.bytes.substr(1);
   }
   // Ctrl-Z did not suspend it, Ctrl-C did not end it, Ctrl-S did not stop output.
@@ -112,8 +120,7 @@ TEST(TerminalEndToEnd, KeysAsTheTerminalSendsThem) {
   s.send("\xe2\x82\xac");  // the euro sign: refused with a beep, no key
   ASSERT_TRUE(s.waitFor([&] { return s.screen().bells() == 1; }));
   s.send("a");
-  ASSERT_TRUE(s.waitFor([&] { return keysRead(s) == count + 1; }));
-  EXPECT_EQ(lastKey(s), 'a');
+  ASSERT_TRUE(s.waitFor([&] { return keysRead(s) == count + 1 && lastKey(s) == 'a'; }));
   s.send("\x1b[21~");
   auto st = s.waitExit();
   ASSERT_TRUE(st);
@@ -193,9 +200,8 @@ TEST(TerminalEndToEnd, StopAndContinue) {
   EXPECT_EQ(s.screen().keyboardPushes(), 0);
   EXPECT_TRUE(s.modes().c_lflag & ICANON);
   s.signal(SIGCONT);
-  ASSERT_TRUE(s.waitFor([&] {
-    return s.screen().altScreen() && s.screen().glyph(1, 1) == U'\u2554';
-  })) << s.text();
+  ASSERT_TRUE(ready(s)) << s.text();
+  EXPECT_TRUE(s.screen().altScreen());
   EXPECT_EQ(s.screen().keyboardPushes(), 1);
   EXPECT_FALSE(s.modes().c_lflag & ICANON);
   s.send("a");
@@ -210,9 +216,9 @@ TEST(TerminalEndToEnd, CentredInALargerTerminal) {
   o.rows = 31;
   o.cols = 120;
   PtySession s({kDemo}, o);
-  ASSERT_TRUE(ready(s));
+  ASSERT_TRUE(ready(s, 28, 100)) << s.text();
   EXPECT_EQ(s.screen().glyph(4, 21), U'\u2554');
-  EXPECT_EQ(s.screen().glyph(28, 100), U'\u255D');
+  EXPECT_EQ(s.screen().glyph(4, 20), U' ');
   s.send("\x1b[21~");
   s.waitExit();
 }
@@ -223,7 +229,8 @@ TEST(TerminalEndToEnd, ResizeBelowAndBack) {
   s.resize(20, 70);
   ASSERT_TRUE(s.waitForText("needs a terminal of at least 80 x 25")) << s.text();
   s.resize(30, 90);
-  ASSERT_TRUE(s.waitFor([&] { return s.screen().glyph(3, 6) == U'\u2554'; })) << s.text();
+  ASSERT_TRUE(ready(s, 27, 85)) << s.text();
+  EXPECT_EQ(s.screen().glyph(3, 6), U'\u2554');
   EXPECT_EQ(s.text().find("needs a terminal"), std::string::npos);
   s.send("\x1b[21~");
   s.waitExit();

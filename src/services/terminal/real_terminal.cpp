@@ -40,9 +40,14 @@ namespace {
 constexpr std::string_view kKeyboardOn = "\x1b[>1u\x1b[>4;2m";
 constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
 
-// Terminals that read these requests as something else (the Linux
-// console restores the cursor on CSI u).
-bool takesKeyboardRequests(std::string_view term) {
+// Synchronized output (DEC mode 2026): terminals that know it show an
+// update only when it is complete, which the library, writing an update
+// in many pieces, cannot promise. Others ignore the mode.
+constexpr std::string_view kUpdateBegin = "\x1b[?2026h", kUpdateEnd = "\x1b[?2026l";
+
+// Terminals that read these requests (and the update mode) as something
+// else: the Linux console restores the cursor on CSI u.
+bool takesModernRequests(std::string_view term) {
   for (std::string_view p :
        {"linux", "vt", "ansi", "cons", "dumb", "sun", "pcansi", "mach", "hurd", "wsvt"})
     if (term.starts_with(p)) return false;
@@ -157,6 +162,7 @@ struct RealTerminal::Impl {
   SCREEN* screen = nullptr;
   bool open = false;
   bool keyboardProtocols = false;
+  bool modern = false;  // the terminal takes modern requests
   int endHandler = 0;
 
   int colours = 0;
@@ -182,6 +188,14 @@ struct RealTerminal::Impl {
   BellPacer bells;
 
   // ---- drawing ----
+
+  // One update of the terminal from the library's window.
+  void update() {
+    if (modern) send(kUpdateBegin);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (modern) send(kUpdateEnd);
+  }
 
   // Raw control strings. The library writes its output out at the end
   // of every update and holds none between updates, so writing straight
@@ -296,8 +310,7 @@ struct RealTerminal::Impl {
     curs_set(0);
     shownVisible = 0;
     shownCursor = {-1, -1, false};
-    wnoutrefresh(stdscr);
-    doupdate();
+    update();
   }
 
   // Everything again: after a resize, a continue, or on request.
@@ -315,8 +328,7 @@ struct RealTerminal::Impl {
       drawFrame(wanted);
       placeCursor(wantedCursor);
     }
-    wnoutrefresh(stdscr);
-    doupdate();
+    update();
   }
 
   void followSize() {
@@ -417,6 +429,7 @@ struct RealTerminal::Impl {
 
   void leaveBytes() {
     std::string leave;
+    if (modern) leave += kUpdateEnd;
     if (keyboardProtocols) leave += kKeyboardOff;
     leave += shapeReset + capability("sgr0") + capability("cnorm") + capability("rmkx") +
              capability("rmcup");
@@ -511,7 +524,8 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
   // Reads go through poll(); a read must never block.
   ::fcntl(t.inFd, F_SETFL, ::fcntl(t.inFd, F_GETFL) | O_NONBLOCK);
   t.keys = keyTableOfCurrentTerminal();
-  t.keyboardProtocols = options.keyboardProtocols && takesKeyboardRequests(term);
+  t.modern = takesModernRequests(term);
+  t.keyboardProtocols = options.keyboardProtocols && t.modern;
   t.shapeOverwrite = cursorShape(2);  // steady block
   t.shapeInsert = cursorShape(4);     // steady underline
   t.shapeReset = capability("Se");
@@ -541,10 +555,7 @@ void RealTerminal::present(const Frame& frame, const Cursor& cursor) {
   if (t.small) return;
   bool changed = t.drawFrame(frame);
   changed = t.placeCursor(cursor) || changed;
-  if (changed) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  if (changed) t.update();
 }
 
 int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
