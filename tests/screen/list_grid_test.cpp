@@ -150,10 +150,19 @@ TEST_F(GridTest, MovesWrapAndPassOverEmptyCells) {
     int key;
     int toDay;
   } cases[] = {
-      {1, Right, 2}, {1, Left, 4},  // Sunday to Tuesday of week 1 are empty: wraps to Saturday
-      {5, Left, 11}, {11, Right, 5}, {1, Down, 8}, {29, Down, 1},  // week 5 is empty in that
-                                                                   // column: wraps to the top
-      {1, Up, 29},   {30, Down, 2},  {1, Tab, 8},  {1, ShiftTab, 28}, {1, Home, 5}, {1, End, 25},
+      {1, Right, 2},
+      {1, Left, 4},  // Sunday to Tuesday of week 1 are empty: wraps to Saturday
+      {5, Left, 11},
+      {11, Right, 5},
+      {1, Down, 8},
+      {29, Down, 1},  // week 5 is empty in that
+                      // column: wraps to the top
+      {1, Up, 29},
+      {30, Down, 2},
+      {1, Tab, 8},
+      {1, ShiftTab, 28},
+      {1, Home, 5},
+      {1, End, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "day " << c.fromDay << " key " << c.key);

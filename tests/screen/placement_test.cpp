@@ -119,5 +119,30 @@ TEST_F(WindowTest, FramedWindowPicture) {
   EXPECT_EQ(attr(6, 4), 0x1F);
 }
 
+TEST_F(WindowTest, SingleLinesAndJoints) {
+  Screen s{
+      .rows = 5,
+      .cols = 12,
+      .row = 1,
+      .col = 1,
+      .items = {
+          Box{.line = Line::Single},
+          Divider{.row = 1,
+                  .col = 6,
+                  .length = 5,
+                  .vertical = true,
+                  .line = Line::Single,
+                  .frame = Line::Single},
+          Divider{.row = 3, .col = 1, .length = 6, .line = Line::Single, .frame = Line::Single},
+          Label{.row = 3, .col = 6, .text = cp437("┤")}}};
+  OpenScreen scr(s);
+  EXPECT_EQ(picture(1, 5, 1, 12),
+            "┌────┬─────┐\n"
+            "│    │     │\n"
+            "├────┤     │\n"
+            "│    │     │\n"
+            "└────┴─────┘");
+}
+
 }  // namespace
 }  // namespace quarv

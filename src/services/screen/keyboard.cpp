@@ -23,8 +23,10 @@ int Keyboard::get() {
   }
   Console& con = console();
   if (!con.terminal()) throw std::logic_error("keyboard: no terminal attached");
-  con.present();
-  return translate(con.terminal()->readKey(-1));
+  for (;;) {  // a wait without limit that brings no key (a resize) is no key
+    con.present();
+    if (int k = con.terminal()->readKey(-1)) return translate(k);
+  }
 }
 
 int Keyboard::pending() {

@@ -20,14 +20,14 @@
 // page 437 characters.
 #pragma once
 
-#include <array>
 #include <bitset>
 #include <deque>
 #include <vector>
 
 namespace quarv {
 
-// Wait for one key press (ASK); the key becomes the last key.
+// Wait for one key press (ASK); the key becomes the last key. F1 is a key
+// like any other here (only ACCEPT shows help).
 int ask();
 int lastKey();
 void setLastKey(int code);

@@ -1,8 +1,12 @@
-// An open screen and ACCEPT. Opening a screen structure (screen.h) places
-// it (placement.h), remembers the cells it covers, fills its area with
-// blanks in its attribute and draws its items in order; closing it (the
-// destructor) puts the cells back. The screen opened last is the current
-// screen of the drawing functions of console.h. A procedure keeps its
+// An open screen and ACCEPT: the header a screen procedure includes (it
+// brings console.h for drawing, keyboard.h for keys, screen.h for the
+// declaration); dialogs.h adds help and the stop dialogue.
+//
+// Opening a screen structure (screen.h) places it (placement.h),
+// remembers the cells it covers, fills its area with blanks in its
+// attribute and draws its items in order; closing it (the destructor) puts
+// the cells back. The screen opened last is the current screen of the
+// drawing functions of console.h. A procedure keeps its
 // OpenScreen for as long as it runs:
 //
 //   void OPERATORMNU() {
@@ -24,7 +28,7 @@
 //
 // ACCEPT lets the field selected for input take keys until it completes or
 // an alerted key (keyboard.h) is pressed, then returns; field() is then the
-// field that took or took the key, lastKey() the key that ended it.
+// field where input ended, lastKey() the key that ended it.
 //
 //   - Completing a field (Enter, Tab and Down in an entry field, and as told
 //     below) takes its screen content into its variable and moves input on:
@@ -36,13 +40,16 @@
 //     an alerted key first chooses the bar's item, as Enter would.
 //   - A pass-through field completes at once in the direction of travel:
 //     ACCEPT returns there with the last key as it was, and the next ACCEPT
-//     goes on in that direction (going back, to the field before it).
+//     goes on in that direction: forward to the next field, or, when it was
+//     reached going back, on back to the field before it (select a field to
+//     go elsewhere). At field 1 the way back turns forward.
 //   - Moving back (Esc in a field not edited during this visit, Up and
 //     Shift-Tab in an entry field, Esc in a choice, list or grid field ...)
 //     goes to the nearest field before this one that has taken input since
-//     the screen was opened; arriving at a pass-through field, ACCEPT ends
-//     there; with no such field before, ACCEPT ends at field 1 (or at this
-//     field when it is field 1), with the key as last key.
+//     the screen was opened, passing over the others. Arriving at field 1
+//     (also when no field before has taken input) or at a pass-through
+//     field, ACCEPT ends there with that key as the last key; arriving at
+//     any other field, input goes on there.
 //   - Esc in an entry field, text box or repeated field whose text was
 //     edited during this visit first puts back the text it had when input
 //     arrived there; input stays.
@@ -124,6 +131,10 @@
 // a masked entry as '*'s, a choice with its texts, a text box with its memo,
 // a menu with its items, a pause with its text; list and grid rows are the
 // procedure's to draw.
+//
+// Like the rest of services/screen this knows nothing of menus, browses,
+// forms or records, and reaches the terminal through the Terminal
+// interface only.
 #pragma once
 
 #include <memory>
@@ -156,6 +167,8 @@ class OpenScreen : public Layer {
   void select(int field);
   void select();
   int selected() const { return next_; }
+  // The field that completed last (0 before any).
+  int lastCompleted() const { return lastCompleted_; }
   bool completing() const { return pass_; }
   int fields() const { return static_cast<int>(fields_.size()); }
   // Number of the menu field's chosen item (0 after Esc).
