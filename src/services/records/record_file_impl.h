@@ -115,14 +115,16 @@ struct RecordFile::Impl {
   int rebuild();
   int verifyStructure();
   int deepCheck();
-  int configureConnection(bool exclusive);
+  int configureConnection(sqlite3* c, bool exclusive);
+  int makeDatabase(const std::string& file, sqlite3** out);
+  int rebuildByCopy();
   void close();
   void markSuspect();
   std::string indexSql(int i) const;
   std::string uniqueIndexSql(int i) const;
   std::string triggerSql(bool insert) const;
   std::string countTriggerSql(bool insert) const;
-  int createSchemaObjects();
+  int createSchemaObjects(sqlite3* c);
 
   // record_file.cpp
   int fail(int rc);  // the engine's rc as the error code; marks damage

@@ -98,7 +98,7 @@ std::string RecordFile::Impl::countTriggerSql(bool insert) const {
          " 1 WHERE name = 'records'; END";
 }
 
-int RecordFile::Impl::createSchemaObjects() {
+int RecordFile::Impl::createSchemaObjects(sqlite3* c) {
   std::vector<std::string> sql;
   for (size_t i = 0; i < layout.keys.size(); ++i) {
     sql.push_back(indexSql(static_cast<int>(i)));
@@ -111,30 +111,30 @@ int RecordFile::Impl::createSchemaObjects() {
   sql.push_back(countTriggerSql(true));
   sql.push_back(countTriggerSql(false));
   for (const auto& s : sql) {
-    int rc = records::execute(db, s.c_str());
+    int rc = records::execute(c, s.c_str());
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
 }
 
-int RecordFile::Impl::configureConnection(bool exclusive) {
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_handler(db, busyWait, this);
+int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
+  sqlite3_extended_result_codes(c, 1);
+  sqlite3_busy_handler(c, busyWait, this);
   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int rc = SQLITE_OK;
   if (!password.empty()) {
     const std::string& key = records::rawKeyFor(password);
     if (key.empty()) return SQLITE_NOMEM;
-    rc = sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
-    if (rc == SQLITE_OK) rc = records::execute(db, "PRAGMA cipher_page_size = 4096");
+    rc = sqlite3_key_v2(c, "main", key.data(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK) rc = records::execute(c, "PRAGMA cipher_page_size = 4096");
   }
   if (rc == SQLITE_OK && exclusive && !lock.onNetworkFileSystem()) {
     // No other process may use the file: keep the engine's lock for the
     // whole run and its log index in private memory.
-    rc = records::execute(db, "PRAGMA locking_mode = EXCLUSIVE");
+    rc = records::execute(c, "PRAGMA locking_mode = EXCLUSIVE");
   }
   if (rc == SQLITE_OK) {
-    rc = sqlite3_create_function_v2(db, "quarv_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
+    rc = sqlite3_create_function_v2(c, "quarv_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
                                     keyFunction, nullptr, nullptr, nullptr);
   }
   return rc;
@@ -197,7 +197,7 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
   if (!password.empty() && plain) return refuse(err::InvalidAccessCode);
 
   int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) rc = configureConnection(exclusive);
+  if (rc == SQLITE_OK) rc = configureConnection(db, exclusive);
   if (rc != SQLITE_OK) {
     int code = records::reportEngineError(db, rc);
     close();
@@ -401,6 +401,9 @@ int RecordFile::Impl::rebuild() {
   int rc = records::execute(db, "BEGIN IMMEDIATE");
   auto failWith = [&](int r) {
     if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+    // Damaged index pages may not even be dropped: copy the records into
+    // a new file instead.
+    if (isCorrupt(r)) return rebuildByCopy();
     return records::reportEngineError(db, r);
   };
   if (rc != SQLITE_OK) return failWith(rc);
@@ -453,7 +456,7 @@ int RecordFile::Impl::rebuild() {
     std::string sql = "UPDATE records SET " + set;
     if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
   }
-  if ((rc = createSchemaObjects()) != SQLITE_OK) return failWith(rc);
+  if ((rc = createSchemaObjects(db)) != SQLITE_OK) return failWith(rc);
   if ((rc = records::execute(db, "DELETE FROM keydefs")) != SQLITE_OK) return failWith(rc);
   {
     Statement s;
@@ -479,6 +482,99 @@ int RecordFile::Impl::rebuild() {
   return err::None;
 }
 
+int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
+  sqlite3* c = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &c,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  *out = c;
+  if (rc == SQLITE_OK) rc = configureConnection(c, false);
+  if (rc == SQLITE_OK && password.empty()) rc = records::execute(c, "PRAGMA page_size = 4096");
+  if (rc == SQLITE_OK) rc = records::execute(c, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) {
+    rc = records::execute(c,
+                          "CREATE TABLE meta(name TEXT PRIMARY KEY, value);"
+                          "CREATE TABLE keydefs(idx INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                          "def TEXT NOT NULL)");
+  }
+  if (rc == SQLITE_OK) {
+    std::string sql =
+        "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
+    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i)) + " BLOB";
+    sql += ")";
+    rc = records::execute(c, sql.c_str());
+  }
+  if (rc == SQLITE_OK) {
+    Statement s;
+    rc = s.prepare(c, "INSERT INTO meta(name, value) VALUES(?1, ?2)");
+    const std::pair<const char*, std::string> rows[] = {
+        {"format", std::to_string(kFormat)},
+        {"layout", std::string(layout.name)},
+        {"recordLength", std::to_string(layout.recordLength)},
+        {"memoSize", std::to_string(layout.memoSize())},
+        {"state", "ok"}};
+    for (const auto& [name, value] : rows) {
+      if (rc != SQLITE_OK) break;
+      s.bindText(1, name);
+      s.bindText(2, value);
+      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(c);
+      s.reset();
+    }
+    if (rc == SQLITE_OK) {
+      rc = records::execute(c, "INSERT INTO meta(name, value) VALUES('records', 0)");
+    }
+  }
+  if (rc == SQLITE_OK) {
+    Statement s;
+    rc = s.prepare(c, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)");
+    for (size_t i = 0; i < layout.keys.size() && rc == SQLITE_OK; ++i) {
+      std::string def = records::keyDefinition(layout, layout.keys[i], covering);
+      s.bindInt(1, static_cast<long long>(i));
+      s.bindText(2, layout.keys[i].name);
+      s.bindText(3, def);
+      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(c);
+      s.reset();
+    }
+  }
+  return rc;
+}
+
+namespace {
+
+// Ends the making of a new database file: commits, switches it to the
+// write-ahead log, closes it and syncs it. The engine's error code.
+int finishDatabase(sqlite3* c, const std::string& file) {
+  int rc = records::execute(c, "COMMIT");
+  if (rc == SQLITE_OK) rc = records::execute(c, "PRAGMA journal_mode = WAL");
+  if (rc != SQLITE_OK) records::reportEngineError(c, rc);
+  sqlite3_close_v2(c);
+  if (rc == SQLITE_OK) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+  }
+  return rc;
+}
+
+void syncFolderOf(const std::string& p) {
+  auto slash = p.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void removeWithLogs(const std::string& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
+}
+
+}  // namespace
+
 int RecordFile::Impl::create() {
   close();
   if (!layout.mayCreate) {
@@ -500,91 +596,135 @@ int RecordFile::Impl::create() {
   // Built under a passing name and moved into place whole, so that a
   // half-made file never carries the real name.
   const std::string tmp = p + ".new-" + std::to_string(::getpid());
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((tmp + suffix).c_str());
-  int rc = sqlite3_open_v2(tmp.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc == SQLITE_OK) rc = configureConnection(false);
-  if (rc == SQLITE_OK && password.empty()) rc = records::execute(db, "PRAGMA page_size = 4096");
-  if (rc == SQLITE_OK) rc = records::execute(db, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK) {
-    rc = records::execute(db,
-                          "CREATE TABLE meta(name TEXT PRIMARY KEY, value);"
-                          "CREATE TABLE keydefs(idx INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                          "def TEXT NOT NULL)");
-  }
-  if (rc == SQLITE_OK) {
-    std::string sql =
-        "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
-    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i)) + " BLOB";
-    sql += ")";
-    rc = records::execute(db, sql.c_str());
-  }
-  if (rc == SQLITE_OK) {
-    Statement s;
-    rc = s.prepare(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)");
-    const std::pair<const char*, std::string> rows[] = {
-        {"format", std::to_string(kFormat)},
-        {"layout", std::string(layout.name)},
-        {"recordLength", std::to_string(layout.recordLength)},
-        {"memoSize", std::to_string(layout.memoSize())},
-        {"state", "ok"}};
-    for (const auto& [name, value] : rows) {
-      if (rc != SQLITE_OK) break;
-      s.bindText(1, name);
-      s.bindText(2, value);
-      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-      s.reset();
-    }
-    if (rc == SQLITE_OK) {
-      rc = records::execute(db, "INSERT INTO meta(name, value) VALUES('records', 0)");
-    }
-  }
-  if (rc == SQLITE_OK) rc = createSchemaObjects();
-  if (rc == SQLITE_OK) {
-    Statement s;
-    rc = s.prepare(db, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)");
-    for (size_t i = 0; i < layout.keys.size() && rc == SQLITE_OK; ++i) {
-      std::string def = records::keyDefinition(layout, layout.keys[i], covering);
-      s.bindInt(1, static_cast<long long>(i));
-      s.bindText(2, layout.keys[i].name);
-      s.bindText(3, def);
-      rc = s.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-      s.reset();
-    }
-  }
-  if (rc == SQLITE_OK) rc = records::execute(db, "COMMIT");
-  if (rc == SQLITE_OK) rc = records::execute(db, "PRAGMA journal_mode = WAL");
-  int code = rc == SQLITE_OK ? 0 : records::reportEngineError(db, rc);
-  sqlite3_close_v2(db);
-  db = nullptr;
-  if (code == 0) {
-    int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-    // A log left behind by an earlier file of that name must not be
-    // replayed into the new one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((p + suffix).c_str());
-    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) != 0) {
-      code = errno == EEXIST ? err::AccessDenied : err::OsError;
-      if (code == err::OsError) setOsError(std::strerror(errno));
-    } else {
-      auto slash = p.find_last_of('/');
-      std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
-      int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-      }
-    }
-  }
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((tmp + suffix).c_str());
-  if (code != 0) {
-    if (code != err::OsError) setErrorCode(code);
+  sqlite3* c = nullptr;
+  int rc = makeDatabase(tmp, &c);
+  if (rc == SQLITE_OK) rc = createSchemaObjects(c);
+  if (rc != SQLITE_OK) {
+    int code = records::reportEngineError(c, rc);
+    sqlite3_close_v2(c);
+    removeWithLogs(tmp);
     return code;
   }
+  if ((rc = finishDatabase(c, tmp)) != SQLITE_OK) {
+    removeWithLogs(tmp);
+    return ERRORCODE();
+  }
+  // A log left behind by an earlier file of that name must not be
+  // replayed into the new one.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((p + suffix).c_str());
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, p.c_str(), RENAME_NOREPLACE) != 0) {
+    int e = errno;
+    removeWithLogs(tmp);
+    if (e == EEXIST) {
+      setErrorCode(err::AccessDenied);
+      return err::AccessDenied;
+    }
+    setOsError(std::strerror(e));
+    return err::OsError;
+  }
+  syncFolderOf(p);
+  return open(true, false);
+}
+
+int RecordFile::Impl::rebuildByCopy() {
+  const std::string p = path.empty() ? std::string(layout.diskName) : path;
+  const std::string tmp = p + ".rebuild-" + std::to_string(::getpid());
+  sqlite3* c = nullptr;
+  int rc = makeDatabase(tmp, &c);
+  auto failWith = [&](int code) {
+    if (c) sqlite3_close_v2(c);
+    removeWithLogs(tmp);
+    setErrorCode(code);
+    return code;
+  };
+  if (rc != SQLITE_OK) return failWith(records::reportEngineError(c, rc));
+  // Every record, read from the records table alone (no index), with its
+  // pointer; the keys are made anew from the record bytes.
+  long long count = 0, highest = 0;
+  {
+    Statement from, to;
+    std::string sql = "INSERT INTO records(ptr, data, memo";
+    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i));
+    sql += ") VALUES(?1, ?2, ?3";
+    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", ?" + std::to_string(i + 4);
+    sql += ")";
+    if (from.prepare(db, "SELECT ptr, data, memo FROM records NOT INDEXED") != SQLITE_OK ||
+        to.prepare(c, sql) != SQLITE_OK) {
+      return failWith(err::InvalidDataFile);
+    }
+    std::vector<std::string> imgs(layout.keys.size());
+    while ((rc = from.step()) == SQLITE_ROW) {
+      std::string_view data = from.columnBlob(1);
+      if (data.size() != static_cast<size_t>(layout.recordLength)) break;
+      auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+      long long ptr = from.columnInt(0);
+      to.bindInt(1, ptr);
+      to.bindBlob(2, data);
+      if (from.columnIsNull(2)) {
+        to.bindNull(3);
+      } else {
+        to.bindBlob(3, from.columnBlob(2));
+      }
+      for (size_t i = 0; i < layout.keys.size(); ++i) {
+        const KeyDef& k = layout.keys[i];
+        if (k.excludeBlank && records::keyIsBlank(layout, k, bytes)) {
+          to.bindNull(static_cast<int>(i) + 4);
+        } else {
+          records::keyImage(layout, k, bytes, imgs[i]);
+          to.bindBlob(static_cast<int>(i) + 4, imgs[i]);
+        }
+      }
+      if (to.step() != SQLITE_DONE) return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+      to.reset();
+      ++count;
+      highest = std::max(highest, ptr);
+    }
+    if (rc != SQLITE_DONE) return failWith(err::InvalidDataFile);  // the records are damaged
+  }
+  // Pointers of deleted records stay unused.
+  {
+    Statement s;
+    if (s.prepare(db, "SELECT seq FROM sqlite_sequence WHERE name = 'records'") == SQLITE_OK &&
+        s.step() == SQLITE_ROW) {
+      highest = std::max(highest, s.columnInt(0));
+    }
+    Statement seq, n;
+    if (seq.prepare(c, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'records'") != SQLITE_OK ||
+        n.prepare(c, "UPDATE meta SET value = ?1 WHERE name = 'records'") != SQLITE_OK) {
+      return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+    }
+    seq.bindInt(1, highest);
+    n.bindInt(1, count);
+    if (seq.step() != SQLITE_DONE || n.step() != SQLITE_DONE) {
+      return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+    }
+  }
+  if ((rc = createSchemaObjects(c)) != SQLITE_OK) {
+    return failWith(records::reportEngineError(c, rc));
+  }
+  rc = finishDatabase(c, tmp);
+  c = nullptr;
+  if (rc != SQLITE_OK) return failWith(ERRORCODE());
+  // Lock the new file before it takes the name, then let the old one go.
+  records::FileLock newLock;
+  if (int code = newLock.acquire(tmp, true)) return failWith(code);
+  resetStreams();
+  sqlite3_close_v2(db);  // checkpoints and removes the old file's log
+  db = nullptr;
+  if (::rename(tmp.c_str(), p.c_str()) != 0) {
+    int e = errno;
+    removeWithLogs(tmp);
+    close();
+    setOsError(std::strerror(e));
+    return err::OsError;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) std::remove((p + suffix).c_str());
+  syncFolderOf(p);
+  // Let go of the new file's lock only now that it has the name, and
+  // before the engine opens it: closing a descriptor after that would drop
+  // the engine's own locks.
+  newLock.release();
+  lock.release();
   return open(true, false);
 }
 

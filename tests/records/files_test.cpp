@@ -1,0 +1,263 @@
+// Opening and creating files: missing, foreign, enciphered and damaged
+// files, and keys rebuilt from the records.
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "test_support.h"
+
+namespace quarv::test {
+namespace {
+
+FileLayout withoutCreate() {
+  FileLayout l = tinyLayout();
+  l.mayCreate = false;
+  return l;
+}
+
+// The raw database under a plain record file, for damaging it.
+struct Raw {
+  sqlite3* db = nullptr;
+  explicit Raw(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+  ~Raw() { sqlite3_close(db); }
+  int exec(const std::string& sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) ADD_FAILURE() << sql << ": " << (msg ? msg : "");
+    sqlite3_free(msg);
+    return rc;
+  }
+  long long value(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    long long v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return v;
+  }
+};
+
+class Files : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  std::string path = tmp.file("TINY.DAT");
+  Tiny t{path};
+  std::vector<std::string> names() {
+    std::vector<std::string> v;
+    t.f.SET(t.byName);
+    while (!t.f.isEOF()) {
+      t.f.NEXT();
+      if (ERRORCODE() != 0) break;
+      v.push_back(t.r.NAME.str());
+    }
+    return v;
+  }
+  void makeFile(int records) {
+    t.f.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    t.f.beginBatch();
+    for (int i = 0; i < records; ++i) {
+      t.add("N" + std::to_string(100000 + (i * 7919) % records), "C" + std::to_string(i), i);
+    }
+    t.f.endBatch();
+    t.f.CLOSE();
+  }
+};
+
+TEST_F(Files, MissingFilesAndFolders) {
+  t.f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 2);
+  EXPECT_EQ(ERROR(), "FILE NOT FOUND");
+  t.f.SHARE();
+  EXPECT_EQ(ERRORCODE(), 2);
+  t.f.BUILD();
+  EXPECT_EQ(ERRORCODE(), 2);
+  Tiny nowhere(tmp.file("no/such/TINY.DAT"));
+  nowhere.f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 3);
+  nowhere.f.CREATE();
+  EXPECT_EQ(ERRORCODE(), 3);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(Files, CreateNeedsTheAttributeAndNeverReplacesAFile) {
+  TinyRecord r;
+  FileLayout l = withoutCreate();
+  RecordFile f(l, &r, r.MEMO.bytes.data());
+  f.setPath(path);
+  f.CREATE();
+  EXPECT_EQ(ERRORCODE(), 54);
+  EXPECT_EQ(ERROR(), "NO CREATE ATTRIBUTE");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  makeFile(3);
+  std::string before = readAll(path);
+  t.f.CREATE();
+  EXPECT_EQ(ERRORCODE(), 5);
+  EXPECT_EQ(readAll(path), before);
+  t.f.OPEN();
+  EXPECT_EQ(t.f.RECORDS(), 3);
+}
+
+TEST_F(Files, FilesThatAreNotOursAreReportedAndLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string foreign = tmp.file("foreign.db");
+  {
+    Raw raw(foreign);
+    raw.exec("CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x')");
+  }
+  const Case cases[] = {
+      {"empty", ""},
+      {"text", std::string(4096, 'x') + "\r\nplain text\r\n"},
+      {"another program's database", readAll(foreign)},
+  };
+  for (const auto& c : cases) {
+    writeAll(path, c.bytes);
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), 36) << c.what;
+    EXPECT_EQ(ERROR(), "INVALID DATA FILE");
+    t.f.BUILD();
+    EXPECT_EQ(ERRORCODE(), 36) << c.what;
+    EXPECT_EQ(readAll(path), c.bytes) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << c.what;
+  }
+}
+
+TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {
+  makeFile(1);
+  FileLayout l = tinyLayout();
+  l.recordLength = 22;
+  l.fields.pop_back();
+  TinyRecord r;
+  RecordFile f(l, &r, r.MEMO.bytes.data());
+  f.setPath(path);
+  f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 47);
+}
+
+TEST_F(Files, OwnerPasswordsEncipherEveryPageAndLogFrame) {
+  const std::string secret = "ZEBRAFINCH";
+  t.f.setPassword("Walnut");
+  t.f.CREATE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  for (int i = 0; i < 200; ++i) t.add(secret.substr(0, 8) + std::to_string(i), "C" + std::to_string(i), i, secret);
+  // While the file is open its latest pages are in the log.
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  std::string bytes = readAll(path) + readAll(path + "-wal") + readAll(path + "-shm");
+  EXPECT_EQ(bytes.find("ZEBRAFIN"), std::string::npos);
+  EXPECT_EQ(bytes.find("SQLite format"), std::string::npos);
+  t.f.CLOSE();
+  EXPECT_EQ(readAll(path).find("ZEBRAFIN"), std::string::npos);
+
+  // The same check sees the text of a file without a password.
+  Tiny plain(tmp.file("PLAIN.DAT"));
+  plain.f.CREATE();
+  plain.add(secret, "C", 1, secret);
+  plain.f.CLOSE();
+  EXPECT_NE(readAll(tmp.file("PLAIN.DAT")).find(secret), std::string::npos);
+}
+
+TEST_F(Files, AWrongOrMissingPasswordIsReportedAndTheFileLeftAlone) {
+  t.f.setPassword("Walnut");
+  makeFile(5);
+  std::string before = readAll(path);
+  // Without a password an enciphered file cannot be told from any other
+  // file of random bytes.
+  for (auto [wrong, code] : {std::pair{"Chestnut", 12}, {"walnut", 12}, {"", 36}}) {
+    t.f.setPassword(wrong);
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), code) << wrong;
+    t.f.BUILD();
+    EXPECT_EQ(ERRORCODE(), code) << wrong;
+    EXPECT_EQ(readAll(path), before) << wrong;
+  }
+  t.f.setPassword("Walnut");
+  t.f.SHARE();
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(t.f.RECORDS(), 5);
+  t.f.CLOSE();
+  // A plain file where an enciphered one is expected.
+  Tiny plain(tmp.file("PLAIN.DAT"));
+  plain.f.CREATE();
+  plain.f.CLOSE();
+  plain.f.setPassword("Walnut");
+  plain.f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 12);
+}
+
+TEST_F(Files, KeysThatCannotBeTrustedAre46UntilRebuilt) {
+  struct Case {
+    const char* what;
+    std::string damage;
+  };
+  const Case cases[] = {
+      {"index dropped", "DROP INDEX key0"},
+      {"unique index dropped", "DROP INDEX key1_unique"},
+      {"key column changed behind the triggers",
+       "DROP TRIGGER records_keys_update; UPDATE records SET k0 = x'00' WHERE ptr = 3"},
+      {"key definitions changed", "UPDATE keydefs SET def = 'image 0' WHERE idx = 2"},
+      {"a foreign index", "CREATE INDEX mine ON records(memo)"},
+      {"count wrong", "UPDATE meta SET value = 99 WHERE name = 'records'; "
+                      "UPDATE meta SET value = 'suspect' WHERE name = 'state'"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    makeFile(40);
+    { Raw(path).exec(c.damage); }
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), 46) << c.what;
+    EXPECT_EQ(ERROR(), "KEY FILE MUST BE REBUILT");
+    EXPECT_FALSE(t.f.isOpen());
+    t.f.BUILD();
+    ASSERT_EQ(ERRORCODE(), 0) << c.what << ": " << ERROR();
+    EXPECT_TRUE(t.f.isOpen());
+    std::vector<std::string> v = names();
+    EXPECT_EQ(v.size(), 40u) << c.what;
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end())) << c.what;
+    EXPECT_EQ(t.f.RECORDS(), 40) << c.what;
+    t.f.verifyKeys();
+    EXPECT_EQ(ERRORCODE(), 0) << c.what;
+    t.f.CLOSE();
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), 0) << c.what;
+    t.f.CLOSE();
+  }
+}
+
+TEST_F(Files, AnOutsideToolCannotWriteRecordsPastTheKeys) {
+  makeFile(3);
+  Raw raw(path);
+  char* msg = nullptr;
+  int rc = sqlite3_exec(raw.db, "UPDATE records SET data = data WHERE ptr = 1", nullptr, nullptr,
+                        &msg);
+  EXPECT_NE(rc, SQLITE_OK);
+  sqlite3_free(msg);
+  EXPECT_EQ(raw.value("SELECT count(*) FROM records"), 3);  // but it can read them
+}
+
+TEST_F(Files, ADamagedIndexPageIsFoundAndRebuilt) {
+  makeFile(3000);
+  long long root = 0;
+  {
+    Raw raw(path);
+    root = raw.value("SELECT rootpage FROM sqlite_master WHERE name = 'key0'");
+  }
+  ASSERT_GT(root, 1);
+  // Garbage over the index's root page (4096-byte pages).
+  std::string bytes = readAll(path);
+  for (int i = 100; i < 4096; ++i) bytes[(root - 1) * 4096 + i] = static_cast<char>(i * 37);
+  writeAll(path, bytes);
+  t.f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 46) << ERROR();
+  t.f.BUILD();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  std::vector<std::string> v = names();
+  EXPECT_EQ(v.size(), 3000u);
+  EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+  t.f.verifyKeys();
+  EXPECT_EQ(ERRORCODE(), 0);
+}
+
+}  // namespace
+}  // namespace quarv::test
