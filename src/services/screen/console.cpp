@@ -21,6 +21,7 @@ void Console::reset(Terminal* terminal) {
   attr = 0x07;
   anchor = Anchor{};
   dirty_ = true;
+  clock_ = nullptr;
   lastPresent_ = {};
 }
 

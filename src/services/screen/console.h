@@ -39,7 +39,7 @@ namespace quarv {
 // way the display starts afresh: blank cells in 0x07, no open screens,
 // cursor hidden, drawing colours 0x07, anchor row 1, column 1, width 0, and
 // an empty keyboard (services/screen/keyboard.h) without aliases, alerted
-// keys or last key.
+// keys or last key, and the system's clock for flushProgress().
 void attachTerminal(Terminal* terminal);
 
 // --- Drawing on the current screen -------------------------------------
