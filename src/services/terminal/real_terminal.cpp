@@ -184,6 +184,7 @@ struct RealTerminal::Impl {
 
   KeyTable keys;
   std::string input;
+  std::size_t inputAt = 0;  // input before this is decoded
   Clock::time_point lastByte{};
   BellPacer bells;
 
@@ -210,6 +211,9 @@ struct RealTerminal::Impl {
     }
   }
 
+  // Colour pairs are made as colours are first used. A terminal with
+  // fewer pairs than combinations (8 colours, 64 pairs) gets, for the
+  // last ones, a pair with the same background.
   short pairFor(int fg, int bg) {
     if (fg < 0) return 0;
     short& p = pairOf[fg][bg];
@@ -217,6 +221,9 @@ struct RealTerminal::Impl {
       init_pair(short(nextPair), short(fg), short(bg));
       p = short(nextPair++);
     }
+    if (p == 0)
+      for (auto& byFg : pairOf)
+        if (byFg[bg] != 0) return byFg[bg];
     return p;
   }
 
@@ -370,6 +377,8 @@ struct RealTerminal::Impl {
     for (;;) {
       ssize_t n = ::read(inFd, buf, sizeof buf);
       if (n > 0) {
+        input.erase(0, inputAt);  // the decoded part goes before more comes
+        inputAt = 0;
         input.append(buf, std::size_t(n));
         lastByte = Clock::now();
         return true;
@@ -382,11 +391,12 @@ struct RealTerminal::Impl {
 
   // The next key from the bytes read so far; 0 when more must come.
   int takeKey(Clock::time_point now) {
-    while (!input.empty()) {
+    while (inputAt < input.size()) {
       bool final = now - lastByte >= std::chrono::milliseconds(kEscapeDelayMs);
-      DecodedKey d = decodeKey(input, final, keys);
+      DecodedKey d = decodeKey(std::string_view(input).substr(inputAt), final, keys);
       if (d.kind == DecodedKey::Incomplete) return 0;
-      input.erase(0, std::max<std::size_t>(d.length, 1));
+      inputAt += std::max<std::size_t>(d.length, 1);
+      if (inputAt >= input.size()) input.clear(), inputAt = 0;
       if (small) continue;  // nobody sees what the keys would do
       if (d.kind == DecodedKey::Key) return d.code;
       if (d.kind == DecodedKey::Refused) {
@@ -409,7 +419,7 @@ struct RealTerminal::Impl {
       // Wait for a byte, the end of an escape sequence (even past the
       // deadline: it is short), a signal or a bell.
       Clock::time_point until = deadline;
-      if (!input.empty()) {
+      if (inputAt < input.size()) {
         until = lastByte + std::chrono::milliseconds(kEscapeDelayMs);
       } else if (now >= deadline) {
         return 0;
