@@ -144,5 +144,23 @@ TEST_F(WindowTest, SingleLinesAndJoints) {
             "└────┴─────┘");
 }
 
+TEST_F(WindowTest, AWindowDrawsInItsColoursAndPutsBackColoursAndCursor) {
+  setColors(7, 0);
+  placeCursor(20, 5);
+  {
+    Screen w{.rows = 5, .cols = 20, .row = 3, .col = 3, .attr = 0x4F};
+    OpenScreen scr(w);
+    write(2, 2, "in the window");
+    blank(3, 1, 1, 5);
+    EXPECT_EQ(attr(4, 4), 0x4F);
+    EXPECT_EQ(attr(5, 3), 0x4F);
+    placeCursor(1, 1);
+  }
+  EXPECT_EQ(drawingAttr(), 0x07);
+  present();
+  EXPECT_EQ(term.cursor().row, 20);
+  EXPECT_EQ(term.cursor().col, 5);
+}
+
 }  // namespace
 }  // namespace quarv

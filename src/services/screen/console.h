@@ -44,8 +44,9 @@ void attachTerminal(Terminal* terminal);
 
 // --- Drawing on the current screen -------------------------------------
 
-// Drawing colours for blank() and write() without attribute: foreground
-// and background 0 .. 15.
+// Drawing colours for blank(), scroll() and write() without attribute:
+// foreground and background 0 .. 15. Opening a screen makes its normal
+// attribute the drawing colours until it closes.
 void setColors(int foreground, int background);
 std::uint8_t drawingAttr();
 

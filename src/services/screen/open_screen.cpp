@@ -68,6 +68,9 @@ OpenScreen::OpenScreen(const Screen& screen) : def_(screen) {
     for (int c = 0; c < k; ++c) saved_.push_back(con.cell(area_.row + r, area_.col + c));
   }
   con.push(this);
+  savedAttr_ = con.attr;
+  savedCursor_ = con.cursor();
+  con.attr = def_.attr;
 
   for (const Item& item : def_.items) {
     Kind kind;
@@ -108,6 +111,8 @@ OpenScreen::~OpenScreen() {
     for (int c = 0; c < area_.cols; ++c) con.put(area_.row + r, area_.col + c, saved_[i++]);
   }
   con.pop(this);
+  con.attr = savedAttr_;
+  con.setCursor(savedCursor_);
 }
 
 // --- Drawing ------------------------------------------------------------

@@ -4,9 +4,10 @@
 //
 // Opening a screen structure (screen.h) places it (placement.h),
 // remembers the cells it covers, fills its area with blanks in its
-// attribute and draws its items in order; closing it (the destructor) puts
-// the cells back. The screen opened last is the current screen of the
-// drawing functions of console.h. A procedure keeps its
+// attribute and draws its items in order, and makes its attribute the
+// drawing colours; closing it (the destructor) puts back the cells, the
+// drawing colours and the cursor. The screen opened last is the current
+// screen of the drawing functions of console.h. A procedure keeps its
 // OpenScreen for as long as it runs:
 //
 //   void OPERATORMNU() {
@@ -57,8 +58,9 @@
 //     completion pass: the last key becomes 0 and every ACCEPT completes the
 //     selected field and then the following ones, one per ACCEPT, without
 //     waiting for keys, until the last field has completed; it stops (and
-//     input waits) at a required field whose value is blank or zero, and at
-//     a keystroke field. select(n) during a pass moves the pass to field n.
+//     input waits) at a required field whose value is blank or zero, at a
+//     field whose text its format cannot read, and at a keystroke field. select(n) during a pass
+//     moves the pass to field n.
 //   - changed() tells whether the field's content changed by typing in the
 //     last ACCEPT (a completed pause field counts as changed).
 //   - F1 (when not alerted) shows the help topic of the screen from the help
@@ -277,6 +279,8 @@ class OpenScreen : public Layer {
   Screen def_;
   Rect area_;
   std::vector<Cell> saved_;
+  std::uint8_t savedAttr_ = 0x07;
+  Cursor savedCursor_;
   std::vector<Field> fields_;
   int current_ = 0;
   int next_ = 1;
