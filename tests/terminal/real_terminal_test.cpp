@@ -83,6 +83,8 @@ class PtyTerminal {
     std::raise(SIGWINCH);  // the pty has no process group to tell
   }
 
+  int statusFlags() const { return ::fcntl(slave_, F_GETFL); }
+
   termios modes() const {
     termios t{};
     ::tcgetattr(slave_, &t);
@@ -301,6 +303,8 @@ TEST(RealTerminal, CloseRestoresTheTerminal) {
   EXPECT_EQ(pty.screen.modifyOtherKeys(), 2);
   EXPECT_FALSE(pty.modes().c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_FALSE(pty.modes().c_iflag & (IXON | ICRNL));
+  // Standard output shares the open terminal: it must stay blocking.
+  EXPECT_FALSE(pty.statusFlags() & O_NONBLOCK);
 
   term->close();
   pty.sync();

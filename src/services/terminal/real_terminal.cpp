@@ -371,7 +371,9 @@ struct RealTerminal::Impl {
 
   // ---- input ----
 
-  // Reads what is there; false when the terminal is gone.
+  // Reads what is there, after poll() said something is; false when the
+  // terminal is gone. (The descriptor stays blocking: O_NONBLOCK would
+  // also hold for standard output, which shares the open terminal.)
   bool readInput() {
     char buf[4096];
     for (;;) {
@@ -531,8 +533,6 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
     start_color();
     t.colours = COLORS;
   }
-  // Reads go through poll(); a read must never block.
-  ::fcntl(t.inFd, F_SETFL, ::fcntl(t.inFd, F_GETFL) | O_NONBLOCK);
   t.keys = keyTableOfCurrentTerminal();
   t.modern = takesModernRequests(term);
   t.keyboardProtocols = options.keyboardProtocols && t.modern;
