@@ -1,6 +1,8 @@
 // The stop dialogue and the help window.
 #include "services/screen/dialogs.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -30,7 +32,10 @@ class DialogTest : public ScreenTest {
     std::ofstream(helpPath) << text;
     setHelpFile(helpPath);
   }
-  std::string helpPath = ::testing::TempDir() + "quarv_help_test.hlp";
+  // Tests may run in parallel processes: one file each.
+  std::string helpPath = ::testing::TempDir() + "quarv_help_" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                         std::to_string(::getpid()) + ".hlp";
 };
 
 TEST_F(DialogTest, StopDialogueReturnsOnEnterAndBeepsAtOtherKeys) {
