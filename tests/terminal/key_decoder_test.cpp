@@ -372,3 +372,38 @@ TEST(KeyDecoder, ModifierRules) {
 
 }  // namespace
 }  // namespace quarv
+
+namespace quarv {
+namespace {
+
+// Noise from the line: the decoder always makes progress, never reads past
+// the input and never makes up a code outside the key table.
+TEST(KeyDecoder, ArbitraryBytes) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const std::string alphabet = "\x1b[O;0123456789~^$@uABCDHFPQRSZmk\xc3\xa9\xe2\x82\xac\x7f\r\t";
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    int n = 1 + int(next() % 12);
+    for (int i = 0; i < n; ++i)
+      bytes += next() % 4 ? alphabet[next() % alphabet.size()] : char(next() & 0xFF);
+    for (bool final : {false, true}) {
+      DecodedKey d = decodeKey(bytes, final);
+      if (d.kind == DecodedKey::Incomplete) {
+        EXPECT_FALSE(final) << printable(bytes);
+        continue;
+      }
+      EXPECT_GE(d.length, 1u) << printable(bytes);
+      EXPECT_LE(d.length, bytes.size()) << printable(bytes);
+      if (d.kind == DecodedKey::Key) {
+        bool named = (d.code >= 256 && d.code <= 290) || (d.code >= 577 && d.code <= 602) ||
+                     (d.code > 2048 && d.code <= 2058) || (d.code > 2560 && d.code <= 2570) ||
+                     (d.code > 3072 && d.code <= 3082) || (d.code > 3584 && d.code <= 3594);
+        EXPECT_TRUE(named || key::isCharacter(d.code)) << printable(bytes) << " gave " << d.code;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarv
