@@ -85,8 +85,13 @@
 //             back); Home, End: first, last; a character: the next text that
 //             begins with it (in capitals; none: beep); Enter completes,
 //             storing the highlighted text; Esc moves back.
-//   TextBox   typing and editing as in an entry field, within the row; Left
-//             and Right wrap between rows; Enter goes to column 1 of the next
+//   TextBox   typing and editing as in an entry field, within the row (a
+//             character typed in the last column moves the cursor on to the
+//             next row); Left and Right wrap between rows; Home, End: the
+//             row's start and end; Ctrl-Home, Ctrl-End: the first and the
+//             last row; PgUp, PgDn: the top and bottom row, same column;
+//             the memo holds the rows one after another, rows * cols
+//             characters; Enter goes to column 1 of the next
 //             row; Up, Down move a row (Up on the top row beeps); on the last
 //             row Enter or Down with the cursor in column 1 completes (storing
 //             the text into the memo), elsewhere on that row Enter goes to
