@@ -1,0 +1,369 @@
+// The update form behaviour (form.h): entry with its level checks, the
+// input loop around ACCEPT, and the save step with its check against
+// changes made by another station.
+#include "forms/form.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "data/globals.h"
+#include "errors/chkerr.h"
+#include "extensions/keyboard_stuffing.h"
+#include "forms/edit_prompts.h"
+#include "forms/image_table.h"
+#include "security/chklog.h"
+#include "services/screen/console.h"
+#include "services/screen/keyboard.h"
+#include "services/screen/open_screen.h"
+#include "services/values/error.h"
+#include "services/values/keys.h"
+#include "services/values/text.h"
+
+namespace quarv {
+
+Text<31>& actionLine() {
+  static Text<31> line;
+  return line;
+}
+
+namespace {
+
+constexpr int kFirstField = 1;
+constexpr int kFirstDataField = 2;
+constexpr int kMessageWidth = 30;
+constexpr const char* kChangedByAnother = "Changed By Another user/station";
+
+enum class Then { Cycle, Leave };
+
+class FormRun {
+ public:
+  FormRun(const FormDef& def, OpenScreen& scr)
+      : def_(def),
+        scr_(scr),
+        recordLength_(static_cast<std::size_t>(def.file->layout().recordLength)),
+        memoSize_(def.memo ? static_cast<std::size_t>(def.file->layout().memoSize()) : 0),
+        images_(recordLength_ + memoSize_) {
+    if (def.confirmField != scr.fields() || def.lastField != def.confirmField - 1) {
+      throw std::logic_error("an update form ends with its last field and its delete prompt");
+    }
+  }
+
+  void run();
+
+ private:
+  Then cycle();
+  Then leaveOrAsk();
+  void complete();
+  Then save();
+  void endPass();
+  void message(std::string_view text);
+  void showMessage();
+
+  // The record and memo into the entry buffer, and back.
+  void capture();
+  void restore();
+  bool sameAsBuffer() const;
+
+  const FormDef& def_;
+  OpenScreen& scr_;
+  std::size_t recordLength_, memoSize_;
+  ImageTable images_;
+  int savedAction_ = 0;
+  int writeOp_ = 0;  // 1 ADD, 2 PUT, 3 DELETE
+  long pointer_ = 0;
+  bool changed_ = false;
+  std::string fullMessage_;  // the last message the form set, uncut
+};
+
+char* bytes(void* p) { return static_cast<char*>(p); }
+
+void FormRun::capture() {
+  std::memcpy(images_.buffer.data(), def_.record, recordLength_);
+  if (memoSize_) std::memcpy(images_.buffer.data() + recordLength_, def_.memo, memoSize_);
+}
+
+void FormRun::restore() {
+  std::memcpy(def_.record, images_.buffer.data(), recordLength_);
+  if (memoSize_) std::memcpy(def_.memo, images_.buffer.data() + recordLength_, memoSize_);
+}
+
+bool FormRun::sameAsBuffer() const {
+  const char* image = images_.buffer.data();
+  return std::memcmp(bytes(def_.record), image, recordLength_) == 0 &&
+         (memoSize_ == 0 || std::memcmp(def_.memo, image + recordLength_, memoSize_) == 0);
+}
+
+void FormRun::message(std::string_view text) {
+  GLO.MESSAGE = text;
+  fullMessage_ = text;
+}
+
+// The action line shows GLO.MESSAGE centred, or the form's own longer
+// message in full while GLO.MESSAGE still holds its first 30 characters.
+void FormRun::showMessage() {
+  GLO.MESSAGE = centre(GLO.MESSAGE.view(), kMessageWidth);
+  bool uncut = fullMessage_.size() > static_cast<std::size_t>(kMessageWidth) &&
+               GLO.MESSAGE.view() == std::string_view(fullMessage_).substr(0, kMessageWidth);
+  actionLine() = uncut ? std::string_view(fullMessage_) : GLO.MESSAGE.view();
+  scr_.showDisplays();
+}
+
+void FormRun::run() {
+  capture();
+  images_.insert(1);
+  CHKERR();
+  writeOp_ = GLO.ACTION;
+  scr_.show();
+  pointer_ = GLO.ACTION == 1 ? 0 : def_.file->POINTER();
+  savedAction_ = GLO.ACTION;
+  fullMessage_ = GLO.MESSAGE.str();
+
+  while (cycle() == Then::Cycle) {
+  }
+  message("");
+  images_.free();
+}
+
+Then FormRun::cycle() {
+  GLO.ACTION = static_cast<std::int16_t>(savedAction_);
+
+  // While a completion pass moves forward the action line is left alone,
+  // so that it does not flicker field by field.
+  bool passMovingOn =
+      scr_.field() > kFirstField && lastKey() == 0 && scr_.selected() > scr_.field();
+  if (passMovingOn) {
+    GLO.MESSAGE = centre(GLO.MESSAGE.view(), kMessageWidth);
+  } else {
+    showMessage();
+  }
+
+  clearAlerts();
+  alert(key::CtrlEnter);
+  alert(key::CtrlEsc);
+  if (def_.upKey) alert(key::Up);
+  if (def_.tabKey) alert(key::Tab), alert(key::ShiftTab);
+
+  scr_.accept();
+  if (scr_.changed()) changed_ = true;
+  const int field = scr_.field();
+  const int k = lastKey();
+
+  // A pass-through field takes no key: the last key there was pressed
+  // before (F10 in the list that opened the form), so it commands nothing.
+  const bool tookInput = field != kFirstField && field != def_.lastField;
+  if (tookInput) {
+    const bool back = (k == key::Up && def_.upKey) || (k == key::ShiftTab && def_.tabKey);
+    if (k == key::CtrlEsc) return leaveOrAsk();
+    if (back && field != def_.confirmField) {
+      scr_.take(field);
+      scr_.select(field - 1);
+      CLRKCD();  // field 1 passes input straight on; the key must not act twice
+      return Then::Cycle;
+    }
+    if (k == key::Tab && def_.tabKey && field != def_.confirmField) {
+      scr_.take(field);
+      scr_.select(field + 1);
+    }
+    if (k == key::CtrlEnter && field != def_.confirmField) {
+      complete();
+      return Then::Cycle;
+    }
+  }
+
+  message(ACTIONMSG_());
+
+  if (field == kFirstField) {
+    if (k == key::Esc) return leaveOrAsk();
+    if (savedAction_ == 3) scr_.select(def_.confirmField);
+  } else if (field == def_.lastField) {
+    return save();
+  } else if (field == def_.confirmField) {
+    if (k == key::Enter || k == key::CtrlEnter) {
+      scr_.select(def_.lastField);
+    } else {
+      beep();
+      scr_.select(def_.confirmField);
+    }
+  }
+  return Then::Cycle;
+}
+
+// Ctrl-Esc, or Esc back at the first field.
+Then FormRun::leaveOrAsk() {
+  if (!def_.confirmLoss || !changed_) return Then::Leave;
+  std::string answer = ABORTEDITYN_();
+  if (answer == "Y") return Then::Leave;
+  if (answer == "S") {
+    complete();
+    return Then::Cycle;
+  }
+  // Back to the field: input there goes on where it was.
+  if (scr_.selected() != scr_.field()) scr_.select(scr_.field());
+  return Then::Cycle;
+}
+
+// What Ctrl-Enter does in a data field: every field is taken and a
+// completion pass runs through the rest of the screen to the last field,
+// stopping at a required field that is empty.
+void FormRun::complete() {
+  if (savedAction_ == 3) {
+    // A delete edits nothing: saving it is confirming it.
+    scr_.select(def_.lastField);
+    return;
+  }
+  scr_.take();
+  int from = std::max(scr_.field(), kFirstField);
+  // Fields left with Tab, Up or Shift-Tab were not checked on the way out;
+  // the pass checks them all.
+  if (def_.tabKey || def_.upKey) from = std::min(from, kFirstDataField);
+  scr_.select(from);
+  scr_.select();
+}
+
+// A completion pass goes on through select(n); a form that stops to let
+// the user correct something ends the pass first. Moved onto the screen's
+// last field, the delete prompt, the pass completes it without a key and
+// ends there.
+void FormRun::endPass() {
+  if (!scr_.completing()) return;
+  scr_.select(def_.confirmField);
+  scr_.accept();
+}
+
+Then FormRun::save() {
+  // Where fields can be left unchecked, the last field is only ever
+  // reached through a pass that checked them.
+  if ((def_.tabKey || def_.upKey) && !scr_.completing()) {
+    complete();
+    return Then::Cycle;
+  }
+  RecordFile& file = *def_.file;
+
+  if (savedAction_ == 2) {
+    GLO.NEEDLEVEL = GLO.NEED_CHANGE;
+    if (CHKLOG(GLO.LOGACT.str()) == 1) {
+      file.GET(pointer_);  // the edits are dropped; the caller sees the file's record
+      return Then::Leave;
+    }
+  }
+
+  bool vanished = false;
+  if (savedAction_ == 2 || savedAction_ == 3) {
+    // The order matters: from the second read until the edited image is
+    // brought back, the record buffer holds the file's current version.
+    capture();
+    images_.insert(2);
+    CHKERR();
+    images_.read(1);
+    CHKERR();
+    file.HOLD();
+    CHKERR();
+    file.GET(pointer_);
+    if (ERRORCODE() == err::RecordNotFound) {
+      vanished = true;
+      if (savedAction_ == 2) {
+        writeOp_ = 1;  // written anew
+      } else {
+        file.RELEASE();
+        GLO.ACTION = 0;
+      }
+    } else {
+      CHKERR();  // a read that failed otherwise is no conflict
+      if (!sameAsBuffer()) {
+        endPass();
+        message(kChangedByAnother);
+        scr_.select(savedAction_ == 3 ? def_.confirmField : kFirstDataField);
+        beep();
+        capture();
+        file.RELEASE();
+        scr_.show();
+        images_.replace();  // the file's version is the opening image now
+        CHKERR();
+        return Then::Cycle;
+      }
+    }
+    images_.read(2);
+    CHKERR();
+    restore();
+    images_.remove();
+    CHKERR();
+  }
+
+  if (vanished && savedAction_ == 3) {
+    // Nothing left to delete: the request is carried out.
+    capture();
+    GLO.ACTION = 0;
+    return Then::Leave;
+  }
+
+  switch (writeOp_) {
+    case 1:
+      file.ADD();
+      break;
+    case 2:
+      file.PUT();
+      break;
+    case 3:
+      file.DELETE();
+      break;
+  }
+  if (ERRORCODE() == err::DuplicateKey) {
+    std::string text = ERROR();
+    endPass();
+    message(text);
+    scr_.select(kFirstDataField);
+    if (savedAction_ == 2) file.RELEASE();
+    return Then::Cycle;
+  }
+  changed_ = false;
+  CHKERR();
+  if (writeOp_ == 1) pointer_ = file.POINTER();
+  capture();
+  GLO.ACTION = 0;
+  return Then::Leave;
+}
+
+}  // namespace
+
+void runForm(const FormDef& def) {
+  const int action = GLO.ACTION;
+  if (action < 1 || action > 3) return;  // no request: nothing to carry out
+
+  GLO.MENUCHOICE = def.name;
+  GLO.NEEDLEVEL = GLO.LVL_FORM;
+  switch (action) {
+    case 1:
+      GLO.NEED_ADD = GLO.LVL_ADD;
+      break;
+    case 2:
+      GLO.NEED_CHANGE = GLO.LVL_CHANGE;
+      break;
+    case 3:
+      GLO.NEED_DELETE = GLO.LVL_DELETE;
+      break;
+  }
+  OpenScreen scr(def.screen());
+  hideCursor();
+  FormRun form(def, scr);
+
+  if (CHKLOG() == 1) return;
+  switch (action) {
+    case 1:
+      GLO.NEEDLEVEL = GLO.NEED_ADD, GLO.LOGACT = "Add";
+      break;
+    case 2:
+      GLO.NEEDLEVEL = GLO.NEED_CHANGE, GLO.LOGACT = "Update";
+      break;
+    case 3:
+      GLO.NEEDLEVEL = GLO.NEED_DELETE, GLO.LOGACT = "Delete";
+      break;
+  }
+  // A change is checked when it is saved, so that a user without the
+  // right to change can still open and read the record.
+  if (action != 2 && CHKLOG(GLO.LOGACT.str()) == 1) return;
+  form.run();
+}
+
+}  // namespace quarv
