@@ -7,13 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace quarv {
+#include "services/terminal/cp437.h"
 
-// The Unicode character of a code page 437 byte (0 shows as a blank; 1 .. 31
-// and 127 are the PC's glyphs, not control characters).
-char32_t cp437ToUnicode(std::uint8_t byte);
-// The byte of a Unicode character, or 0 when code page 437 has none.
-std::uint8_t cp437FromUnicode(char32_t c);
+namespace quarv {
 
 // UTF-8 text as code page 437 bytes; a character that code page 437 lacks,
 // or a malformed byte, becomes '?'.
