@@ -1,0 +1,99 @@
+// One run of a browse: its working values and its steps. Private to
+// browse/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browse/browse.h"
+#include "browse/page_table.h"
+#include "data/files.h"
+
+namespace quarv {
+
+class OpenScreen;
+
+// What a browse keeps from one run to the next: the saved copy.
+struct SavedCopy {
+  std::vector<char> record;  // a whole record of the file, without memo
+  bool set = false;
+};
+
+class BrowseRun {
+ public:
+  explicit BrowseRun(const BrowseList& list);
+  void run();
+
+  static constexpr int kPage = 16;     // list rows, most page-table entries
+  static constexpr int kTopRow = 7;    // first list row
+  static constexpr int kLocatorRow = 4;
+  static constexpr int kBackUp = 3;    // records stepped back before a page around one
+  static constexpr int kCopyKey = 579;      // Ctrl-C
+  static constexpr int kMultiAddKey = 589;  // Ctrl-M
+  static constexpr bool kCopyPreFill = true;
+
+ private:
+  // Keys in the list (browse.cpp).
+  void mainLoop(OpenScreen& scr);
+  void listKey(int k);
+  void change();
+  void remove();
+  void copy();
+  void multipleAdd();
+  void add();
+  void addToEmpty(OpenScreen& scr);
+  void recordDeleted();
+  void callForm(int action);
+  void takeSavedCopy();
+  void putSavedCopy();
+
+  // The locator (locator.cpp).
+  bool locate(int k);
+  void typeLocator(int k);
+  void showLocator();
+  bool locatorKeyWaiting() const;
+  bool interrupted() const { return locatorActive_ && locatorKeyWaiting(); }
+
+  // Page steps (page_steps.cpp).
+  void firstPage();       // P1
+  void lastPage();        // P2
+  void samePage();        // P3
+  void findRecord();      // P4
+  void nextPage();        // P5
+  void fillNext();        // P6
+  void fillPrevious();    // P7
+  void showPage();        // P8
+  void previousPage();    // P9
+  void afterLast();       // P10
+  void beforeFirst();     // P11
+  bool readHighlighted(); // P12
+  void lineDown();
+  void lineUp();
+
+  // The entry buffer and the screen rows (page_steps.cpp).
+  void copyToEntry();
+  void keyFieldsFromEntry();
+  void showEntry(int row);
+  void blankList();
+  bool readFailedAtEnd(bool forward) const;
+
+  const BrowseList& list_;
+  RecordFile& file_;
+  DataFile& data_;
+  SavedCopy& saved_;
+  std::vector<int> offsets_;   // of each column in the entry
+  std::vector<int> keyColumn_; // column of each key field
+  PageTable table_;
+
+  Byte bar_ = 1;
+  bool found_ = false;
+  long newPointer_ = 0;
+  bool records_ = true;
+  std::int16_t savedAction_ = 0;
+  std::string locatorText_;
+  int locatorLength_ = 0;
+  bool locatorActive_ = false;
+};
+
+}  // namespace quarv

@@ -1,0 +1,49 @@
+#include "browse/browse_screen.h"
+
+#include <algorithm>
+
+namespace quarv {
+namespace {
+
+constexpr int kFrameAttr = 0x0E;
+constexpr char kCross = '\xCE';  // double-line cross
+
+}  // namespace
+
+Screen browseScreen(const BrowseList& list, Byte& bar) {
+  Screen s{.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = list.attr};
+  auto& items = s.items;
+  items.push_back(Box{.rows = 25, .cols = 80, .line = Line::Double, .attr = kFrameAttr});
+  for (int row : {3, 5, 23}) {
+    items.push_back(Divider{.row = row, .col = 1, .length = 80, .attr = kFrameAttr});
+  }
+  // A bar of row 2 runs from the frame on row 1 to the divider on row 3, a
+  // bar of row 4 from row 3 to row 5; where both meet on row 3, a cross.
+  for (int col : list.row2Bars) {
+    items.push_back(
+        Divider{.row = 1, .col = col, .length = 3, .vertical = true, .attr = kFrameAttr});
+  }
+  for (int col : list.row4Bars) {
+    items.push_back(
+        Divider{.row = 3, .col = col, .length = 3, .vertical = true, .attr = kFrameAttr});
+  }
+  for (int col : list.row4Bars) {
+    if (std::find(list.row2Bars.begin(), list.row2Bars.end(), col) != list.row2Bars.end()) {
+      items.push_back(Label{.row = 3, .col = col, .text = std::string(1, kCross), .attr = kFrameAttr});
+    }
+  }
+  items.push_back(Label{.row = 2, .col = 3, .text = "\x18\x19"});
+  items.insert(items.end(), list.items.begin(), list.items.end());
+  items.push_back(Pass{.row = 4, .col = list.locator.col});  // 1: the way out
+  items.push_back(Pass{.row = 4, .col = list.locator.col});  // 2: into the list or out
+  items.push_back(List{.row = 7,
+                       .col = list.listCol,
+                       .cols = list.listCols,
+                       .rows = 1,
+                       .count = 16,
+                       .index = bar,
+                       .barAttr = list.barAttr});  // 3
+  return s;
+}
+
+}  // namespace quarv
