@@ -203,7 +203,10 @@ TEST_F(Positions, DuplicatesKeepTheOrderOfTheirPointersAndSetFindsEachOne) {
 TEST_F(Positions, SignedNumbersSortNumerically) {
   const int nums[] = {1000000, -1, 0, 3, -2147483647 - 1, 2147483647, -5, 256};
   int i = 0;
-  for (int n : nums) t.add("N" + std::to_string(i++), "c" + std::to_string(i), n);
+  for (int n : nums) {
+    t.add("N" + std::to_string(i), "c" + std::to_string(i), n);
+    ++i;
+  }
   t.f.SET(t.byNum);
   std::vector<int> got;
   while (!t.f.isEOF()) {

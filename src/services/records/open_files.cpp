@@ -1,5 +1,7 @@
 #include "services/records/open_files.h"
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "services/records/record_file_impl.h"
@@ -33,5 +35,16 @@ void rememberOpenFile(RecordFile::Impl* file) {
 }
 
 void forgetOpenFile(RecordFile::Impl* file) { registry().files.erase(file); }
+
+bool isOpenRecordFile(unsigned long long device, unsigned long long inode) {
+  for (RecordFile::Impl* f : registry().files) {
+    struct stat st{};
+    if (f->lock.fd() >= 0 && ::fstat(f->lock.fd(), &st) == 0 && st.st_dev == device &&
+        st.st_ino == inode) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace quarv::records

@@ -8,5 +8,7 @@ namespace quarv::records {
 
 void rememberOpenFile(RecordFile::Impl* file);
 void forgetOpenFile(RecordFile::Impl* file);
+// True when one of the open record files is that file (device, inode).
+bool isOpenRecordFile(unsigned long long device, unsigned long long inode);
 
 }  // namespace quarv::records
