@@ -61,8 +61,22 @@ void resetField() {
   newPassword.bytes.fill(kPlaceholder);
 }
 
+// The ten placeholder bytes as they were put there: nothing was typed.
 bool untouched(const Text<10>& field) {
-  return field.view().find(kPlaceholder) != std::string_view::npos;
+  return field.view().find_first_not_of(kPlaceholder) == std::string_view::npos;
+}
+
+// The new password: what the field holds without the placeholder bytes
+// that editing left in it (they cannot have been typed), leading blanks
+// dropped.
+std::string typedPassword(const Text<10>& field) {
+  std::string typed;
+  typed.reserve(field.size());
+  for (char c : field.view())
+    if (c != kPlaceholder) typed += c;
+  std::string out = left(typed);
+  wipe(typed);
+  return out;
 }
 
 // The save of the window: true when the record is written.
@@ -78,7 +92,7 @@ class Save {
     std::string hash;
     WipeOnExit wipeHash(hash);
     if (!keep) {
-      std::string typed = left(newPassword.view());
+      std::string typed = typedPassword(newPassword);
       WipeOnExit wipeTyped(typed);
       hash = hashPassword(typed);
     }
@@ -173,9 +187,6 @@ void UPDPSWD() {
     if (k == key::CtrlEnter) {
       // Every field as if completed, then the save.
       scr.take();
-      std::string t = left(newPassword.view());
-      newPassword = t;
-      wipe(t);
       if (save()) return;
       continue;
     }

@@ -11,9 +11,11 @@
 // The field never shows a character of a password. At opening it shows
 // ten '*' whatever the stored password is (only its hash is kept, so its
 // length is not known); the first character typed clears the field.
-// Saving while the field still holds any of those ten placeholder
-// characters keeps the stored password; anything else, blanks included,
-// becomes the new password (leading blanks dropped), stored as its hash.
+// Saving with the ten placeholder characters untouched keeps the stored
+// password; anything else, blanks included, becomes the new password:
+// what the field holds without the placeholder characters that editing
+// left in it (they cannot be typed), leading blanks dropped, stored as its
+// hash.
 //
 // States: editing (the field and the pause field), saving, written
 // (return, GLO.ACTION 0), given up (return, GLO.ACTION 2), conflict (the
