@@ -119,6 +119,9 @@ void FormRun::run() {
   pointer_ = GLO.ACTION == 1 ? 0 : def_.file->POINTER();
   savedAction_ = GLO.ACTION;
   fullMessage_ = GLO.MESSAGE.str();
+  // The key that opened the form (Enter, F10, Esc ...) belongs to the list
+  // that called it: the first field must not take it for its own.
+  CLRKCD();
 
   while (cycle() == Then::Cycle) {
   }
