@@ -96,7 +96,7 @@ void BrowseRun::run() {
   mainLoop(scr);
 
   // Exit.
-  table_.free();
+  table_.rows.free();
   file_.releaseCache();
   GLO.ACTION = savedAction_;
 }
@@ -131,7 +131,7 @@ void BrowseRun::mainLoop(OpenScreen& scr) {
         }
         break;
       case 3:  // the list
-        if (table_.count() == 0) {
+        if (table_.rows.count() == 0) {
           addToEmpty(scr);
         } else if (!locate(k)) {
           listKey(lastKey());
@@ -145,14 +145,28 @@ void BrowseRun::mainLoop(OpenScreen& scr) {
 
 void BrowseRun::listKey(int k) {
   switch (k) {
-    case key::Ins: add(); break;
+    case key::Ins:
+      add();
+      break;
     case key::Enter:
-    case key::CtrlEnter: change(); break;
-    case key::Del: remove(); break;
-    case kCopyKey: copy(); break;
-    case kMultiAddKey: multipleAdd(); break;
-    case key::Down: lineDown(); break;
-    case key::Up: lineUp(); break;
+    case key::CtrlEnter:
+      change();
+      break;
+    case key::Del:
+      remove();
+      break;
+    case kCopyKey:
+      copy();
+      break;
+    case kMultiAddKey:
+      multipleAdd();
+      break;
+    case key::Down:
+      lineDown();
+      break;
+    case key::Up:
+      lineUp();
+      break;
     case key::PgDn:
       afterLast();
       nextPage();
@@ -163,7 +177,7 @@ void BrowseRun::listKey(int k) {
       break;
     case key::CtrlPgDn:
       lastPage();
-      bar_ = static_cast<Byte>(table_.count());
+      bar_ = static_cast<Byte>(table_.rows.count());
       break;
     case key::CtrlPgUp:
       firstPage();
@@ -255,7 +269,7 @@ void BrowseRun::addToEmpty(OpenScreen& scr) {
   }
   newPointer_ = file_.POINTER();
   firstPage();
-  if (table_.count() == 0) {
+  if (table_.rows.count() == 0) {
     records_ = false;
     scr.select(1);
   }

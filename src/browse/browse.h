@@ -62,9 +62,9 @@ namespace quarv {
 
 // A listed field: the page table keeps a copy of it for each list row.
 struct BrowseColumn {
-  Var field;            // a text field of the file's record buffer: DIR.LASTNAME
-  int col = 1;          // where it stands on the list rows
-  Format format = {};   // a text as wide as the field, unless told
+  Var field;           // a text field of the file's record buffer: DIR.LASTNAME
+  int col = 1;         // where it stands on the list rows
+  Format format = {};  // a text as wide as the field, unless told
 };
 
 // The locator field on row 4.
@@ -91,7 +91,7 @@ struct BrowseList {
   std::vector<BrowseColumn> columns;  // the page-table entry, in order
   std::vector<Var> keyFields;         // key components, put back to position
   BrowseLocator locator;
-  int listCol = 2, listCols = 77;     // the bar and the list area
+  int listCol = 2, listCols = 77;  // the bar and the list area
 };
 
 // Runs the browse until the user leaves it. GLO.ACTION holds afterwards

@@ -25,10 +25,10 @@ class BrowseRun {
   explicit BrowseRun(const BrowseList& list);
   void run();
 
-  static constexpr int kPage = 16;     // list rows, most page-table entries
-  static constexpr int kTopRow = 7;    // first list row
+  static constexpr int kPage = 16;   // list rows, most page-table entries
+  static constexpr int kTopRow = 7;  // first list row
   static constexpr int kLocatorRow = 4;
-  static constexpr int kBackUp = 3;    // records stepped back before a page around one
+  static constexpr int kBackUp = 3;         // records stepped back before a page around one
   static constexpr int kCopyKey = 579;      // Ctrl-C
   static constexpr int kMultiAddKey = 589;  // Ctrl-M
   static constexpr bool kCopyPreFill = true;
@@ -56,18 +56,18 @@ class BrowseRun {
   bool interrupted() const { return locatorActive_ && locatorKeyWaiting(); }
 
   // Page steps (page_steps.cpp).
-  void firstPage();       // P1
-  void lastPage();        // P2
-  void samePage();        // P3
-  void findRecord();      // P4
-  void nextPage();        // P5
-  void fillNext();        // P6
-  void fillPrevious();    // P7
-  void showPage();        // P8
-  void previousPage();    // P9
-  void afterLast();       // P10
-  void beforeFirst();     // P11
-  bool readHighlighted(); // P12
+  void firstPage();        // P1
+  void lastPage();         // P2
+  void samePage();         // P3
+  void findRecord();       // P4
+  void nextPage();         // P5
+  void fillNext();         // P6
+  void fillPrevious();     // P7
+  void showPage();         // P8
+  void previousPage();     // P9
+  void afterLast();        // P10
+  void beforeFirst();      // P11
+  bool readHighlighted();  // P12
   void lineDown();
   void lineUp();
 
@@ -82,8 +82,8 @@ class BrowseRun {
   RecordFile& file_;
   DataFile& data_;
   SavedCopy& saved_;
-  std::vector<int> offsets_;   // of each column in the entry
-  std::vector<int> keyColumn_; // column of each key field
+  std::vector<int> offsets_;    // of each column in the entry
+  std::vector<int> keyColumn_;  // column of each key field
   PageTable table_;
 
   Byte bar_ = 1;

@@ -29,7 +29,8 @@ Screen browseScreen(const BrowseList& list, Byte& bar) {
   }
   for (int col : list.row4Bars) {
     if (std::find(list.row2Bars.begin(), list.row2Bars.end(), col) != list.row2Bars.end()) {
-      items.push_back(Label{.row = 3, .col = col, .text = std::string(1, kCross), .attr = kFrameAttr});
+      items.push_back(
+          Label{.row = 3, .col = col, .text = std::string(1, kCross), .attr = kFrameAttr});
     }
   }
   items.push_back(Label{.row = 2, .col = 3, .text = "\x18\x19"});

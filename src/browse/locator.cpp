@@ -81,7 +81,7 @@ bool BrowseRun::locate(int k) {
     copyToEntry();
     showEntry(1);
     file_.SKIP(-kBackUp);
-    table_.free();
+    table_.rows.free();
     if (locatorKeyWaiting()) {
       k = ask();
       continue;

@@ -15,7 +15,7 @@ namespace quarv {
 // --- The entry buffer and the list rows --------------------------------
 
 void BrowseRun::copyToEntry() {
-  char* e = table_.buffer().data();
+  char* e = table_.entry.data();
   for (std::size_t i = 0; i < list_.columns.size(); ++i) {
     const Var& f = list_.columns[i].field;
     std::string bytes = f.text();
@@ -25,7 +25,7 @@ void BrowseRun::copyToEntry() {
 }
 
 void BrowseRun::keyFieldsFromEntry() {
-  const char* e = table_.buffer().data();
+  const char* e = table_.entry.data();
   for (std::size_t k = 0; k < list_.keyFields.size(); ++k) {
     int c = keyColumn_[k];
     const Var& f = list_.columns[static_cast<std::size_t>(c)].field;
@@ -38,7 +38,7 @@ void BrowseRun::keyFieldsFromEntry() {
 // area is written, so that nothing of an earlier record stays.
 void BrowseRun::showEntry(int row) {
   std::string line(static_cast<std::size_t>(list_.listCols), ' ');
-  char* e = table_.buffer().data();
+  char* e = table_.entry.data();
   for (std::size_t i = 0; i < list_.columns.size(); ++i) {
     const BrowseColumn& c = list_.columns[i];
     Var v = Var::chars(e + offsets_[i], c.field.size());
@@ -67,7 +67,7 @@ bool BrowseRun::readFailedAtEnd(bool forward) const {
 
 void BrowseRun::firstPage() {  // P1
   blankList();
-  table_.free();
+  table_.rows.free();
   file_.clearBuffer(-1);
   table_.setPointer(0);
   file_.SET(list_.key);
@@ -82,7 +82,7 @@ void BrowseRun::firstPage() {  // P1
 void BrowseRun::lastPage() {  // P2
   Byte row = bar_;
   blankList();
-  table_.free();
+  table_.rows.free();
   file_.clearBuffer(1);
   table_.setPointer(INT32_MAX);
   file_.SET(list_.key);
@@ -96,11 +96,11 @@ void BrowseRun::lastPage() {  // P2
 }
 
 void BrowseRun::samePage() {  // P3
-  table_.get(1);
+  table_.rows.get(1);
   CHKERR();
   keyFieldsFromEntry();
   file_.SET(list_.key, keyValue, table_.pointer());
-  table_.free();
+  table_.rows.free();
   nextPage();
 }
 
@@ -108,19 +108,19 @@ void BrowseRun::findRecord() {  // P4
   file_.SET(list_.key, keyValue, newPointer_);
   file_.NEXT();
   if (readFailedAtEnd(true)) {  // the record is not in this order: the last page
-    table_.free();
+    table_.rows.free();
     lastPage();
     return;
   }
   CHKERR();
   if (newPointer_ == 0) newPointer_ = file_.POINTER();
   file_.SKIP(-kBackUp);
-  table_.free();
+  table_.rows.free();
   nextPage();
 }
 
 void BrowseRun::nextPage() {  // P5
-  int had = table_.count();
+  int had = table_.rows.count();
   for (int i = 1; i <= kPage; ++i) {
     if (interrupted()) return;
     fillNext();
@@ -129,7 +129,7 @@ void BrowseRun::nextPage() {  // P5
         lastPage();
         return;
       }
-      bar_ = static_cast<Byte>(table_.count() == kPage ? kPage : table_.count());
+      bar_ = static_cast<Byte>(table_.rows.count() == kPage ? kPage : table_.rows.count());
       break;
     }
   }
@@ -143,11 +143,11 @@ void BrowseRun::fillNext() {  // P6
   CHKERR();
   found_ = true;
   copyToEntry();
-  table_.append();
+  table_.rows.append();
   CHKERR();
-  table_.get(table_.count() - kPage);
+  table_.rows.get(table_.rows.count() - kPage);
   if (ERRORCODE() == 0) {
-    table_.erase();
+    table_.rows.remove();
     CHKERR();
   } else {
     setErrorCode(err::None);  // no entry fell off the page
@@ -161,11 +161,11 @@ void BrowseRun::fillPrevious() {  // P7
   CHKERR();
   found_ = true;
   copyToEntry();
-  table_.insert(1);
+  table_.rows.insert(1);
   CHKERR();
-  table_.get(kPage + 1);
+  table_.rows.get(kPage + 1);
   if (ERRORCODE() == 0) {
-    table_.erase();
+    table_.rows.remove();
     CHKERR();
   } else {
     setErrorCode(err::None);
@@ -174,9 +174,9 @@ void BrowseRun::fillPrevious() {  // P7
 
 void BrowseRun::showPage() {  // P8
   Byte row = bar_;
-  for (int i = 1; i <= table_.count(); ++i) {
+  for (int i = 1; i <= table_.rows.count(); ++i) {
     if (interrupted()) return;
-    table_.get(i);
+    table_.rows.get(i);
     showEntry(i);
     if (newPointer_ != 0 && table_.pointer() == newPointer_) row = static_cast<Byte>(i);
   }
@@ -198,7 +198,7 @@ void BrowseRun::previousPage() {  // P9
 }
 
 void BrowseRun::afterLast() {  // P10
-  table_.get(table_.count());
+  table_.rows.get(table_.rows.count());
   CHKERR();
   keyFieldsFromEntry();
   file_.SET(list_.key, keyValue, table_.pointer());
@@ -207,7 +207,7 @@ void BrowseRun::afterLast() {  // P10
 }
 
 void BrowseRun::beforeFirst() {  // P11
-  table_.get(1);
+  table_.rows.get(1);
   CHKERR();
   keyFieldsFromEntry();
   file_.SET(list_.key, keyValue, table_.pointer());
@@ -216,7 +216,7 @@ void BrowseRun::beforeFirst() {  // P11
 }
 
 bool BrowseRun::readHighlighted() {  // P12
-  table_.get(bar_);
+  table_.rows.get(bar_);
   CHKERR();
   file_.GET(table_.pointer());
   if (ERRORCODE() != err::RecordNotFound) CHKERR();
@@ -228,7 +228,7 @@ void BrowseRun::lineDown() {  // Down on the bottom row
   fillNext();
   if (!found_) return;
   scroll(kTopRow, list_.listCol, kPage, list_.listCols, 1);
-  table_.get(table_.count());
+  table_.rows.get(table_.rows.count());
   CHKERR();
   showEntry(bar_);
 }
@@ -238,7 +238,7 @@ void BrowseRun::lineUp() {  // Up on the top row
   fillPrevious();
   if (!found_) return;
   scroll(kTopRow, list_.listCol, kPage, list_.listCols, -1);
-  table_.get(1);
+  table_.rows.get(1);
   CHKERR();
   showEntry(bar_);
 }

@@ -1,45 +1,41 @@
-// The page table of a browse: the rows on screen as a memory table of
-// entries, entry 1 on the top list row. An entry is the listed fields of a
-// record, copied byte for byte in the order of the list's columns, and the
-// record pointer:
+// The page table of a browse: the rows on screen as a memory table, entry 1
+// on the top list row, at most 16 entries. An entry is the listed fields of
+// a record, copied byte for byte in the order of the list's columns, and
+// the record pointer:
 //
-//   OFFSET     SIZE         DESCRIPTION
-//        0     w1           first listed field
-//       w1     w2           second listed field
+//   OFFSET     SIZE   DESCRIPTION
+//        0     w1     first listed field
+//       w1     w2     second listed field
 //      ...
-//        n     4            record pointer (native long)
-//
-// The operations work on the entry buffer and set the error code as every
-// memory-table operation does: reading an entry below 1 or above the count
-// is error 30 "ENTRY NOT FOUND" and reads nothing.
+//        n      4     record pointer (native int32)
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "services/records/memory_table.h"
 
 namespace quarv {
 
-class PageTable {
- public:
-  explicit PageTable(int entrySize);
+struct PageTable {
+  // fields: the bytes of the listed fields.
+  explicit PageTable(int fields)
+      : entry(static_cast<std::size_t>(fields) + sizeof(std::int32_t), ' ') {}
+  PageTable(const PageTable&) = delete;  // rows works on this entry
+  PageTable& operator=(const PageTable&) = delete;
 
-  std::vector<char>& buffer() { return buffer_; }
-  const std::vector<char>& buffer() const { return buffer_; }
-  std::int32_t pointer() const;
-  void setPointer(std::int32_t p);
+  std::vector<char> entry;  // the entry buffer
+  MemoryTable<std::vector<char>> rows{entry};
 
-  void append();             // the entry buffer as the last entry
-  void insert(int position); // ... as entry `position` (1: the first)
-  void get(int n);           // entry n into the entry buffer; 30 when none
-  void erase();              // the entry last read or added
-  void free();               // every entry
-  int count() const { return static_cast<int>(rows_.size()); }
-
- private:
-  int size_;
-  std::vector<char> buffer_;
-  std::vector<std::vector<char>> rows_;
-  int last_ = 0;  // entry last read or added; 0: none
+  std::int32_t pointer() const {
+    std::int32_t p;
+    std::memcpy(&p, entry.data() + entry.size() - sizeof p, sizeof p);
+    return p;
+  }
+  void setPointer(std::int32_t p) {
+    std::memcpy(entry.data() + entry.size() - sizeof p, &p, sizeof p);
+  }
 };
 
 }  // namespace quarv

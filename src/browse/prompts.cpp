@@ -16,14 +16,15 @@ void PAUSEMSG_(std::string_view text, std::uint8_t /*count*/) {
   // readable whatever lies under it.
   std::string line(text.substr(0, std::min<std::size_t>(text.size(), 76)));
   int width = std::max(static_cast<int>(line.size()) + 4, 24);
-  Screen notice{.rows = 3,
-                .cols = width,
-                .row = 12,
-                .col = (80 - width) / 2 + 1,
-                .attr = 0x4F,
-                .items = {Box{.rows = 3, .cols = width},
-                          Label{.row = 2, .col = (width - static_cast<int>(line.size())) / 2 + 1,
-                                .text = line}}};
+  Screen notice{
+      .rows = 3,
+      .cols = width,
+      .row = 12,
+      .col = (80 - width) / 2 + 1,
+      .attr = 0x4F,
+      .items = {
+          Box{.rows = 3, .cols = width},
+          Label{.row = 2, .col = (width - static_cast<int>(line.size())) / 2 + 1, .text = line}}};
   OpenScreen scr(notice);
   hideCursor();
   ask();

@@ -18,8 +18,8 @@ void deleteBehindTheBrowse(long pointer) {
 
 class Actions : public BrowseTest {
  protected:
-  BrowseList list = directoryByLastName(
-      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  BrowseList list =
+      directoryByLastName(::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(Actions, ChangeRebuildsAroundTheRecordAtItsNewPlace) {
@@ -64,9 +64,12 @@ TEST_F(Actions, Delete) {
     std::vector<int> keys;
     std::vector<std::string> after;
     std::string barName;  // on row 5
-  } cases[] = {  // each case deletes one more record of the same file
+  } cases[] = {
+      // each case deletes one more record of the same file
       {"row 5 with 16 to follow: the same first record, the next under the bar",
-       {Down, Down, Down, Down}, without(1, 17, 5), "NAME06"},
+       {Down, Down, Down, Down},
+       without(1, 17, 5),
+       "NAME06"},
       {"row 5 of the last page: the records above move down", lastPageRow5, without(24, 40, 29),
        "NAME28"},
   };

@@ -64,9 +64,15 @@ class TestForm {
     return [edit] {
       edit();
       switch (GLO.ACTION) {
-        case 1: DIRECT.ADD(); break;
-        case 2: DIRECT.PUT(); break;
-        case 3: DIRECT.DELETE(); break;
+        case 1:
+          DIRECT.ADD();
+          break;
+        case 2:
+          DIRECT.PUT();
+          break;
+        case 3:
+          DIRECT.DELETE();
+          break;
       }
       ASSERT_EQ(ERRORCODE(), 0) << ERROR();
       GLO.ACTION = 0;
@@ -119,8 +125,8 @@ class BrowseTest : public ::testing::Test {
   }
 
   // A directory record; returns its pointer.
-  static long addDir(std::string_view last, std::string_view first = "",
-                     std::string_view ext = "", std::string_view memo = "") {
+  static long addDir(std::string_view last, std::string_view first = "", std::string_view ext = "",
+                     std::string_view memo = "") {
     DIRECT.clearBuffer();
     DIR.LASTNAME = last;
     DIR.FIRSTNAM = first;
@@ -148,9 +154,7 @@ class BrowseTest : public ::testing::Test {
   void run(const BrowseList& list) {
     EXPECT_THROW(browse(list), HeadlessTerminal::ScriptExhausted);
   }
-  void run(void (*procedure)()) {
-    EXPECT_THROW(procedure(), HeadlessTerminal::ScriptExhausted);
-  }
+  void run(void (*procedure)()) { EXPECT_THROW(procedure(), HeadlessTerminal::ScriptExhausted); }
 
   // The screen as the user sees it while the browse waits.
   std::string row(int r) const { return term.row(r); }
@@ -176,9 +180,7 @@ class BrowseTest : public ::testing::Test {
     int b = barRow();
     return b ? text(6 + b, 3, 12) : std::string();
   }
-  std::string locatorShown(int col = 43, int width = 12) const {
-    return term.row(4, col, width);
-  }
+  std::string locatorShown(int col = 43, int width = 12) const { return term.row(4, col, width); }
   static std::vector<std::string> numberedRange(int from, int to) {
     std::vector<std::string> v;
     for (int i = from; i <= to; ++i) v.push_back(numbered(i));

@@ -14,19 +14,19 @@ class Locator : public BrowseTest {
   // Thirty names in order; the S names stand at places 11 to 20.
   void SetUp() override {
     BrowseTest::SetUp();
-    for (const char* n : {"ADAMS", "ALLEN", "BAKER", "BROWN", "CLARK", "DAVIS", "EVANS", "FOX",
-                          "GREEN", "HALL", "SALT", "SAND", "SCOTT", "SHAW", "SIMS", "SMALL",
-                          "SMITH", "SNOW", "STONE", "SWAN", "TAYLOR", "TODD", "UNDER", "VANCE",
-                          "WALSH", "WARD", "WEST", "WHITE", "YOUNG", "ZANE"}) {
+    for (const char* n : {"ADAMS", "ALLEN", "BAKER", "BROWN", "CLARK",  "DAVIS", "EVANS", "FOX",
+                          "GREEN", "HALL",  "SALT",  "SAND",  "SCOTT",  "SHAW",  "SIMS",  "SMALL",
+                          "SMITH", "SNOW",  "STONE", "SWAN",  "TAYLOR", "TODD",  "UNDER", "VANCE",
+                          "WALSH", "WARD",  "WEST",  "WHITE", "YOUNG",  "ZANE"}) {
       addDir(n, "ZOE");
     }
   }
   // The names from `from` on, as many as a page of 16 shows.
   static std::vector<std::string> pageFrom(std::string_view first, int n = 16) {
     static const std::vector<std::string> all{
-        "ADAMS", "ALLEN", "BAKER", "BROWN", "CLARK", "DAVIS", "EVANS", "FOX",   "GREEN", "HALL",
-        "SALT",  "SAND",  "SCOTT", "SHAW",  "SIMS",  "SMALL", "SMITH", "SNOW",  "STONE", "SWAN",
-        "TAYLOR", "TODD", "UNDER", "VANCE", "WALSH", "WARD",  "WEST",  "WHITE", "YOUNG", "ZANE"};
+        "ADAMS",  "ALLEN", "BAKER", "BROWN", "CLARK", "DAVIS", "EVANS", "FOX",   "GREEN", "HALL",
+        "SALT",   "SAND",  "SCOTT", "SHAW",  "SIMS",  "SMALL", "SMITH", "SNOW",  "STONE", "SWAN",
+        "TAYLOR", "TODD",  "UNDER", "VANCE", "WALSH", "WARD",  "WEST",  "WHITE", "YOUNG", "ZANE"};
     auto it = std::find(all.begin(), all.end(), first);
     return {it, it + n};
   }
@@ -46,13 +46,21 @@ TEST_F(Locator, TypedText) {
       {"S: the page around SALT", {'S'}, "GREEN", "SALT", "S"},
       {"S M: the page around SMALL", {'S', 'M'}, "SHAW", "SMALL", "SM"},
       {"lower case finds the same", {'s', 'm'}, "SHAW", "SMALL", "sm"},
-      {"between names, near the end: the last page", {'S', 'M', 'I', 'T', 'Z'}, "SIMS", "SNOW",
+      {"between names, near the end: the last page",
+       {'S', 'M', 'I', 'T', 'Z'},
+       "SIMS",
+       "SNOW",
        "SMITZ"},
       {"a 13th character is dropped",
-       {'S', 'M', 'I', 'T', 'H', 'S', 'O', 'N', 'I', 'A', 'N', 'X', 'Y'}, "SIMS", "SNOW",
+       {'S', 'M', 'I', 'T', 'H', 'S', 'O', 'N', 'I', 'A', 'N', 'X', 'Y'},
+       "SIMS",
+       "SNOW",
        "SMITHSONIANX"},
       {"Backspace goes back to S", {'S', 'M', Backspace}, "GREEN", "SALT", "S"},
-      {"Backspace to empty: the first record", {'S', 'M', Backspace, Backspace}, "ADAMS", "ADAMS",
+      {"Backspace to empty: the first record",
+       {'S', 'M', Backspace, Backspace},
+       "ADAMS",
+       "ADAMS",
        ""},
       {"Backspace on an empty locator", {PgDn, Backspace}, "ADAMS", "ADAMS", ""},
       {"above every name: the last page, the last record", {'Z', 'Z'}, "SIMS", "ZANE", "ZZ"},

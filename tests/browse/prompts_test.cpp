@@ -17,7 +17,8 @@ TEST_F(Prompts, ExtraKeys) {
     std::function<void()> calls;
     std::vector<std::pair<int, int>> arrives;  // pressed, arrives as
   } cases[] = {
-      {"the start-up call", [] { EXTRAKEYS_(F(10), F(2), F(9)); },
+      {"the start-up call",
+       [] { EXTRAKEYS_(F(10), F(2), F(9)); },
        {{F(10), CtrlEnter}, {F(2), CtrlEsc}, {F(9), Esc}, {F(5), F(5)}}},
       {"0 alone undoes position 1 only",
        [] {
