@@ -85,6 +85,7 @@ void RecordFile::Impl::endRead() {
 
 void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
   s.reset();
+  deadline = std::chrono::steady_clock::now() + writeWait;  // for a busy file
   auto bind = [&](Statement& st, const std::string& img, long long ptr) {
     st.bindBlob(1, img.data(), static_cast<int>(img.size()));
     st.bindInt(2, ptr);
@@ -555,6 +556,7 @@ void RecordFile::GET(long pointer) {
     m.current = 0;
     return setErrorCode(err::None);
   }
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
   Statement& s = m.stmtFor(m.getByPtr, "SELECT data, memo FROM records WHERE ptr = ?1");
   if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
   s.bindInt(1, pointer);
@@ -582,6 +584,7 @@ void RecordFile::GET(const Key& key) {
     return setErrorCode(err::RecordNotFound);
   }
   records::keyImage(layout_, k, m.rec, m.image);
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
   int saved = m.order;
   m.order = key.index;
   Statement& s = m.keyStmt(&OrderStatements::getByKey);
@@ -635,6 +638,7 @@ long RecordFile::RECORDS() {
     setErrorCode(err::FileNotOpen);
     return 0;
   }
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
   Statement& s = m.stmtFor(m.count, "SELECT value FROM meta WHERE name = 'records'");
   long n = 0;
   int rc = s.ready() ? s.step() : sqlite3_errcode(m.db);
@@ -689,7 +693,12 @@ void RecordFile::beginBatch() {
     return setErrorCode(err::None);
   }
   m.batch = m.beginWrite(writeWait) == err::None;
-  if (m.batch) setErrorCode(err::None);
+  if (m.batch) {
+    // A large batch touches pages all over its keys: let the cache grow
+    // (it takes memory only as pages come in) until the batch ends.
+    records::execute(m.db, "PRAGMA cache_size = -1048576");
+    setErrorCode(err::None);
+  }
 }
 
 void RecordFile::endBatch() {
@@ -699,6 +708,7 @@ void RecordFile::endBatch() {
   m.batch = false;
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   int rc = records::execute(m.db, "COMMIT");
+  records::execute(m.db, "PRAGMA cache_size = -65536");
   if (rc != SQLITE_OK) {
     m.fail(rc);
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
@@ -712,6 +722,7 @@ void RecordFile::cancelBatch() {
   if (m.db && m.batch) {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
+    records::execute(m.db, "PRAGMA cache_size = -65536");
   }
   m.batch = false;
   setErrorCode(err::None);
@@ -721,6 +732,7 @@ void RecordFile::verifyKeys() {
   Impl& m = *impl_;
   if (!m.db) return setErrorCode(err::FileNotOpen);
   m.resetStreams();
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
   setErrorCode(m.deepCheck());
 }
 

@@ -7,6 +7,39 @@
 // Positions: a file has a current order (record order or one key), a
 // position in it, a current record (last read or written), EOF and BOF
 // flags and at most one held record.
+//
+// Opening. OPEN keeps every other process out of the file until CLOSE
+// (they get 5 ACCESS DENIED); SHARE lets other SHARE users in. A failed
+// OPEN, SHARE or BUILD leaves the file closed. Errors of opening:
+//   2 / 3   the file / its folder does not exist
+//   5       another process has it open in a mode that excludes this one
+//   12      the owner password does not open it (a wrong password, or a
+//           plain file where an enciphered one is expected)
+//   36      not a file of this program (or enciphered and no password
+//           given, which cannot be told from random bytes); never changed
+//   47, 60  its record length or memo size is not the layout's
+//   46      its keys are missing, disagree with the layout's keys or were
+//           found damaged; the records are readable and BUILD remakes the
+//           keys from them
+// CREATE refuses with 54 when the layout may not be created and with 5
+// when the file exists (a file is never made anew over its records).
+//
+// Reading. NEXT and PREVIOUS past the ends give 33 RECORD NOT AVAILABLE
+// and leave the buffer as it was. isEOF is true when NEXT has nothing more
+// to read (at once after NEXT returned the last record; on an empty
+// order both ends are reached). isEOF and isBOF leave the error code.
+// Duplicates of a key follow in the order of their record pointers.
+//
+// Writing. Each write outside a hold is a transaction of its own and is on
+// disk when it returns (write-ahead log with a sync on every commit; the
+// rollback journal on network file systems, where the log cannot work).
+// HOLD takes the file's write lock, so that reading a record again,
+// comparing it and writing it is one step against every other process;
+// it waits up to 1 s for another process's hold and then gives 43 RECORD
+// IS ALREADY HELD. PUT, ADD, DELETE and RELEASE end the hold (a failed
+// write too). A write outside a hold waits up to 5 s for another's, then
+// 43. PUT and DELETE without a current record give 33, of a record that
+// is gone 35; a unique key clash 40, and nothing is written.
 #pragma once
 
 #include <chrono>
