@@ -1,0 +1,60 @@
+// SHO_LASTNAME: the staff directory by last name, for the management menu.
+#include "browse/browse.h"
+#include "browse/browse_lists.h"
+#include "data/direct.h"
+#include "forms/forms.h"
+
+namespace quarv {
+
+void SHO_LASTNAME() {
+  static const BrowseList list{
+      .name = "SHO_LASTNAME",
+      .file = &DIRECT,
+      .key = DIRECT.BY_LASTNAME,
+      .form = UP_DIRECTOR2,
+      .row2Bars = {16, 32, 58},
+      .row4Bars = {22, 58},
+      .items =
+          {
+              Paint{.row = 4, .col = 25, .cols = 26, .attr = 0x7B},
+              Paint{.row = 24, .col = 2, .cols = 78, .attr = 0x1E},
+              Paint{.row = 24, .col = 14, .cols = 26, .attr = 0x1F},
+              Paint{.row = 24, .col = 54, .cols = 23, .attr = 0x1F},
+              Label{.row = 2, .col = 6, .text = "to select"},
+              Label{.row = 2, .col = 18, .text = "DEL to delete"},
+              Label{.row = 2, .col = 34, .text = "INS to create new entry"},
+              Label{.row = 2, .col = 64, .text = "ESC to exit"},
+              Label{.row = 4, .col = 4, .text = "ENTER for details"},
+              Label{.row = 4, .col = 26, .text = "Enter Last name:"},
+              Label{.row = 4, .col = 59, .text = "If M is \"Y\" see memo"},
+              Label{.row = 6, .col = 3, .text = "Last name"},
+              Label{.row = 6, .col = 16, .text = "First name"},
+              Label{.row = 6, .col = 29, .text = "Department"},
+              Label{.row = 6, .col = 42, .text = "Phone Number"},
+              Label{.row = 6, .col = 58, .text = "Location"},
+              Label{.row = 6, .col = 70, .text = "Status"},
+              Label{.row = 6, .col = 77, .text = "M"},
+              Label{.row = 24, .col = 7, .text = "CTRL-C"},
+              Label{.row = 24, .col = 14, .text = "to copy/duplicate a record"},
+              Label{.row = 24, .col = 47, .text = "CTRL-M"},
+              Label{.row = 24, .col = 54, .text = "for multiple-add mode"},
+          },
+      .columns =
+          {
+              {DIR.LASTNAME, 3},
+              {DIR.FIRSTNAM, 16},
+              {DIR.ORGCODE, 27},
+              {DIR.EXT, 42},
+              {DIR.LOCCODE, 55},
+              {DIR.EMPSTAT, 70},
+              {DIR.COMMENT, 77},
+          },
+      .keyFields = {DIR.LASTNAME, DIR.FIRSTNAM},
+      .locator = {.col = 43, .width = 12, .target = DIR.LASTNAME},
+      .listCol = 2,
+      .listCols = 77,
+  };
+  browse(list);
+}
+
+}  // namespace quarv

@@ -1,0 +1,60 @@
+// SHO_PHONE: the staff directory by telephone extension, for the management menu.
+#include "browse/browse.h"
+#include "browse/browse_lists.h"
+#include "data/direct.h"
+#include "forms/forms.h"
+
+namespace quarv {
+
+void SHO_PHONE() {
+  static const BrowseList list{
+      .name = "SHO_PHONE",
+      .file = &DIRECT,
+      .key = DIRECT.BY_EXT,
+      .form = UP_DIRECTOR2,
+      .row2Bars = {16, 32, 58},
+      .row4Bars = {22, 58},
+      .items =
+          {
+              Paint{.row = 4, .col = 23, .cols = 25, .attr = 0x7B},
+              Paint{.row = 23, .col = 2, .rows = 2, .cols = 79, .attr = 0x1F},
+              Paint{.row = 24, .col = 45, .cols = 7, .attr = 0x1E},
+              Paint{.row = 24, .col = 8, .cols = 7, .attr = 0x1E},
+              Label{.row = 2, .col = 6, .text = "to select"},
+              Label{.row = 2, .col = 18, .text = "DEL to delete"},
+              Label{.row = 2, .col = 34, .text = "INS to create new entry"},
+              Label{.row = 2, .col = 63, .text = "ESC to exit"},
+              Label{.row = 4, .col = 4, .text = "Enter for details"},
+              Label{.row = 4, .col = 24, .text = "Enter Phone Number:"},
+              Label{.row = 4, .col = 59, .text = "If M is \"Y\" see memo"},
+              Label{.row = 6, .col = 3, .text = "Phone Number"},
+              Label{.row = 6, .col = 16, .text = "Last name"},
+              Label{.row = 6, .col = 29, .text = "First name"},
+              Label{.row = 6, .col = 42, .text = "Department"},
+              Label{.row = 6, .col = 58, .text = "Location"},
+              Label{.row = 6, .col = 70, .text = "Status"},
+              Label{.row = 6, .col = 77, .text = "M"},
+              Label{.row = 24, .col = 8, .text = "CTRL-C"},
+              Label{.row = 24, .col = 15, .text = "to copy/duplicate a record"},
+              Label{.row = 24, .col = 46, .text = "CTRL-M"},
+              Label{.row = 24, .col = 53, .text = "for multiple-add mode"},
+          },
+      .columns =
+          {
+              {DIR.EXT, 3},
+              {DIR.LASTNAME, 16},
+              {DIR.FIRSTNAM, 29},
+              {DIR.ORGCODE, 40},
+              {DIR.LOCCODE, 55},
+              {DIR.EMPSTAT, 70},
+              {DIR.COMMENT, 77},
+          },
+      .keyFields = {DIR.EXT, DIR.LASTNAME},
+      .locator = {.col = 44, .width = 12, .target = DIR.EXT},
+      .listCol = 2,
+      .listCols = 77,
+  };
+  browse(list);
+}
+
+}  // namespace quarv
