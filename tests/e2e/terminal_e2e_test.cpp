@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/restore_check.h"
 #include "services/values/keys.h"
 
 namespace quarv {
@@ -15,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PtyOptions;
 using testing::PtySession;
+using testing::expectRestored;
 
 const char* const kDemo = TERMINAL_DEMO_PATH;
 
@@ -37,24 +39,6 @@ int lastKey(PtySession& s) {
   std::string row = s.row(10);
   auto at = row.find("Last key: ");
   return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 10);
-}
-
-// What every way out must leave behind: the normal screen, a visible
-// cursor, no keyboard modes, and the terminal's line discipline back.
-void expectRestored(PtySession& s) {
-  EXPECT_FALSE(s.screen().altScreen()) << "still on the alternate screen";
-  EXPECT_TRUE(s.screen().cursorVisible()) << "cursor left hidden";
-  EXPECT_EQ(s.screen().keyboardPushes(), 0) << "CSI u keyboard mode left on";
-  EXPECT_EQ(s.screen().modifyOtherKeys(), 0) << "modifyOtherKeys left on";
-  termios t = s.modes();
-  EXPECT_TRUE(t.c_lflag & ICANON) << "terminal left raw";
-  EXPECT_TRUE(t.c_lflag & ECHO) << "echo left off";
-  EXPECT_TRUE(t.c_lflag & ISIG) << "signals left off";
-  EXPECT_TRUE(t.c_iflag & ICRNL) << "CR translation left off";
-  auto leave = s.output().rfind("\x1b[?1049l");
-  auto enter = s.output().rfind("\x1b[?1049h");
-  EXPECT_NE(leave, std::string::npos);
-  if (leave != std::string::npos && enter != std::string::npos) EXPECT_GT(leave, enter);
 }
 
 TEST(TerminalEndToEnd, GlyphsAndColoursAsDrawn) {

@@ -1,0 +1,35 @@
+// A data directory as an installation has it: the settings (made by
+// `quarvadm init`), users and records, in a temporary directory that goes
+// away with the test. The programs run there with QUARV_CONFIG set.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quarv::testing {
+
+class Installation {
+ public:
+  Installation();  // settings only
+  ~Installation();
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+  std::filesystem::path config() const { return dir_ / "quarvin.conf"; }
+  // NAME=value lines for a PtySession's environment.
+  std::vector<std::string> env() const;
+
+  // Run quarvadm with these arguments and this standard input; the exit
+  // code, with what it wrote to standard output in `out`.
+  int tool(const std::vector<std::string>& args, const std::string& input = "",
+           std::string* out = nullptr) const;
+  void addUser(const std::string& id, int level, const std::string& password);
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace quarv::testing

@@ -1,0 +1,95 @@
+// The program as a user meets it: build/quarv3 in a pseudo-terminal of
+// 80 by 25 under a terminal emulator, on a data directory of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "e2e/installation.h"
+#include "e2e/pty_session.h"
+#include "e2e/restore_check.h"
+
+namespace quarv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::expectRestored;
+using testing::Installation;
+using testing::PtyOptions;
+using testing::PtySession;
+
+constexpr const char* kSignOnTitle = "MARROWGATE APPLICATION SECURITY CONTROL";
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+PtyOptions in(const Installation& inst) { return {.cwd = inst.dir().string(), .env = inst.env()}; }
+
+int exitCode(const std::optional<int>& status) {
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+TEST(ProgramEndToEnd, StartsAtTheSignOnAndLeavesTheTerminalAsItWas) {
+  Installation inst;
+  inst.addUser("OPERATOR", 1, "secret");
+  PtySession s({QUARV3_PATH}, in(inst));
+  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
+  // The first start made the five data files and the log.
+  for (const char* f : {"DIRECT.DAT", "MISCNBRS.DAT", "REFERENC.DAT", "ADDRESS.DAT", "APPTS.DAT",
+                        "LOG.DAT"})
+    EXPECT_TRUE(std::filesystem::exists(inst.file(f))) << f;
+  s.send("\x1b");  // Esc at the user id ends the program
+  EXPECT_EQ(exitCode(s.waitExit()), 0);
+  expectRestored(s);
+}
+
+TEST(ProgramEndToEnd, SigtermEndsItWithTheTerminalRestored) {
+  Installation inst;
+  inst.addUser("OPERATOR", 1, "secret");
+  PtySession s({QUARV3_PATH}, in(inst));
+  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
+  s.signal(SIGTERM);
+  auto status = s.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(exitCode(status), 128 + SIGTERM);
+  expectRestored(s);
+}
+
+TEST(ProgramEndToEnd, WithoutSettingsItSaysWhatToRun) {
+  Installation inst;
+  std::filesystem::remove(inst.config());
+  PtySession s({QUARV3_PATH}, in(inst));
+  EXPECT_EQ(exitCode(s.waitExit()), 1);
+  s.pump(50);
+  EXPECT_NE(s.text().find("quarvadm init"), std::string::npos) << s.text();
+}
+
+TEST(ProgramEndToEnd, AGarbageDataFileIsLoggedShownAndEndsWithOne) {
+  Installation inst;
+  inst.addUser("OPERATOR", 1, "secret");
+  const std::string garbage(8192, 'Z');
+  std::ofstream(inst.file("DIRECT.DAT"), std::ios::binary) << garbage;
+
+  PtySession s({QUARV3_PATH}, in(inst));
+  ASSERT_TRUE(s.waitForText("An unexpected error has occurred.")) << s.text();
+  EXPECT_NE(s.text().find("Press any key to exit to DOS"), std::string::npos);
+
+  // The line is on disk before the window waits for its key.
+  std::string log = slurp(inst.file("ERROR.LOG"));
+  std::regex line(R"re(^"\d\d/\d\d/\d\d","[ \d]\d:\d\d",\d+,"[A-Z .'-]+",""\r\n$)re");
+  EXPECT_TRUE(std::regex_match(log, line)) << log;
+
+  s.send(" ");
+  EXPECT_EQ(exitCode(s.waitExit()), 1);
+  expectRestored(s);
+  EXPECT_EQ(slurp(inst.file("DIRECT.DAT")), garbage) << "the file was touched";
+}
+
+}  // namespace
+}  // namespace quarv
