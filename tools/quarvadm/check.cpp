@@ -77,8 +77,8 @@ std::string checkOne(DataFile& f) {
   if (!problem.empty())
     problem += " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
   else
-    std::printf("%-13s %ld records, %zu keys in step\n", std::string(layout.diskName).c_str(), records,
-                layout.keys.size());
+    std::printf("%-13s %ld record%s, %zu key%s in step\n", std::string(layout.diskName).c_str(),
+                records, records == 1 ? "" : "s", layout.keys.size(), layout.keys.size() == 1 ? "" : "s");
   return problem;
 }
 
