@@ -156,6 +156,12 @@ class DataDirTest : public ::testing::Test {
       }
       maker.CLOSE();
     }
+    // The file objects are the program's own: other tests in this process
+    // may have handed them a password or a place.
+    USER.setPassword("");
+    USER.setPath((dir_ / "USER.DAT").string());
+    LOGFILE.setPassword("");
+    LOGFILE.setPath((dir_ / "LOG.DAT").string());
     USER.SHARE();
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();
     LOGFILE.CREATE();
