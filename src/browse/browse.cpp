@@ -80,6 +80,7 @@ void BrowseRun::run() {
   savedAction_ = GLO.ACTION;
 
   OpenScreen scr(browseScreen(list_, bar_));
+  showLocator();  // blank, in its own attribute where it has one
   hideCursor();
   if (CHKLOG() == 1) return;
 

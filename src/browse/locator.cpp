@@ -59,6 +59,9 @@ bool BrowseRun::locate(int k) {
     // last record read in it, a cancelled form its record.
     file_.clearBuffer();
     list_.locator.target.set(locatorText_);
+    // Any other key ends the burst here and goes on to the list: typed
+    // ahead of Ins, Enter, Del and the like, text must not swallow them.
+    if (!isLocatorKey(k)) break;
     if (locatorKeyWaiting()) {
       k = ask();
       continue;

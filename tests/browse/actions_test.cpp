@@ -127,6 +127,23 @@ TEST_F(Actions, InsAddsABlankRecordAndListsItUnderTheBar) {
   EXPECT_EQ(barRow(), 3);
 }
 
+// Text typed ahead of a key of the list does not swallow it: the key acts,
+// and the text goes to the locator after it.
+TEST_F(Actions, KeysTypedAheadOfTextStillAct) {
+  addNumbered(20);
+  for (int k : {Ins, Enter, Del, CtrlC, CtrlM}) {
+    SCOPED_TRACE(::testing::Message() << "key " << k);
+    attachTerminal(&term);
+    term.clearScript();
+    form.reset();
+    term.key(k).type("NAME15");
+    run(list);
+    ASSERT_EQ(form.calls.size(), 1u);
+    EXPECT_EQ(form.calls[0].action, k == Enter ? 2 : k == Del ? 3 : 1);
+    EXPECT_EQ(barName(), "NAME15");
+  }
+}
+
 TEST_F(Actions, CopyKeyAddsACopyWithTheMemo) {
   addDir("ADAMS");
   long smith = addDir("SMITH", "ANN", "4711", "memo of Ann");
