@@ -38,7 +38,8 @@ const FileLayout layouts::ADDRESS{
 AddRecord ADD;
 
 // quarv::ADD: inside a RecordFile, ADD names the operation.
-AddressFile::AddressFile() : RecordFile(layouts::ADDRESS, &quarv::ADD, quarv::ADD.ADDRMEMO.bytes.data()) {}
+AddressFile::AddressFile()
+    : RecordFile(layouts::ADDRESS, &quarv::ADD, quarv::ADD.ADDRMEMO.bytes.data()) {}
 
 AddressFile ADDRESS;
 

@@ -15,10 +15,14 @@ struct Range {
 
 Range rangeOf(FieldType type) {
   switch (type) {
-    case FieldType::Byte: return {0, 255};
-    case FieldType::Short: return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
-    case FieldType::Long: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-    case FieldType::Text: break;
+    case FieldType::Byte:
+      return {0, 255};
+    case FieldType::Short:
+      return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
+    case FieldType::Long:
+      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    case FieldType::Text:
+      break;
   }
   return {0, 0};
 }
@@ -26,12 +30,15 @@ Range rangeOf(FieldType type) {
 // Numbers are stored little-endian, as services/values/fields.h lays them out.
 long long loadNumber(const unsigned char* p, FieldType type) {
   switch (type) {
-    case FieldType::Byte: return p[0];
-    case FieldType::Short: return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    case FieldType::Byte:
+      return p[0];
+    case FieldType::Short:
+      return static_cast<std::int16_t>(p[0] | p[1] << 8);
     case FieldType::Long:
       return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
                                        std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-    case FieldType::Text: break;
+    case FieldType::Text:
+      break;
   }
   return 0;
 }
@@ -89,7 +96,8 @@ std::vector<Column> columns(const FileLayout& layout) {
       continue;
     }
     for (int e = 0; e < f.elements; ++e)
-      out.push_back({std::string(f.name) + "[" + std::to_string(e + 1) + "]", static_cast<int>(i), e});
+      out.push_back(
+          {std::string(f.name) + "[" + std::to_string(e + 1) + "]", static_cast<int>(i), e});
   }
   if (!layout.memoName.empty()) out.push_back({std::string(layout.memoName), -1, 0});
   return out;
@@ -113,7 +121,8 @@ std::string readColumn(const FileLayout& layout, const char* record, const char*
 void blankRecord(const FileLayout& layout, char* record, char* memo) {
   std::memset(record, 0, layout.recordLength);
   for (const FieldDef& f : layout.fields)
-    if (f.type == FieldType::Text) std::memset(record + f.offset, ' ', std::size_t(f.width) * f.elements);
+    if (f.type == FieldType::Text)
+      std::memset(record + f.offset, ' ', std::size_t(f.width) * f.elements);
   if (memo) std::memset(memo, ' ', layout.memoSize());
 }
 

@@ -52,9 +52,12 @@ DataFile* findDataFile(std::string_view name) {
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
   static const std::string none;
   switch (layout.password) {
-    case OwnerPassword::DataFile: return settings.dataPassword;
-    case OwnerPassword::UserFile: return settings.userPassword;
-    case OwnerPassword::None: break;
+    case OwnerPassword::DataFile:
+      return settings.dataPassword;
+    case OwnerPassword::UserFile:
+      return settings.userPassword;
+    case OwnerPassword::None:
+      break;
   }
   return none;
 }

@@ -12,26 +12,26 @@ namespace quarv {
 
 struct Globals {
   // The signed-on user.
-  Text<10> USERID;          // user id of the signed-on user
-  Byte USERLEVEL = 0;       // that user's level; smaller is more authority
+  Text<10> USERID;     // user id of the signed-on user
+  Byte USERLEVEL = 0;  // that user's level; smaller is more authority
 
   // The access-log check (CHKLOG).
-  Text<30> MENUCHOICE;      // name of the next access-log record
-  Byte NEEDLEVEL = 0;       // level required by the next check; 0 = none
-  Byte LVL_BROWSE = 9;      // required levels, never changed
+  Text<30> MENUCHOICE;  // name of the next access-log record
+  Byte NEEDLEVEL = 0;   // level required by the next check; 0 = none
+  Byte LVL_BROWSE = 9;  // required levels, never changed
   Byte LVL_SPARE = 9;
   Byte LVL_FORM = 8;
   Byte LVL_REPORT = 7;
   Byte LVL_ADD = 6;
   Byte LVL_CHANGE = 6;
   Byte LVL_DELETE = 6;
-  Byte NEED_ADD = 0;        // working copies of the last three in a form
+  Byte NEED_ADD = 0;  // working copies of the last three in a form
   Byte NEED_CHANGE = 0;
   Byte NEED_DELETE = 0;
-  Byte CHECKLEVELS = 1;     // 1: compare levels
-  Byte LOGACCESS = 1;       // 1: write access-log records
-  Text<6> LOGACT;           // "LogON", "Add", "Update", "Delete"
-  Text<8> PROGRAMID;        // written into every access-log record
+  Byte CHECKLEVELS = 1;           // 1: compare levels
+  Byte LOGACCESS = 1;             // 1: write access-log records
+  Text<6> LOGACT;                 // "LogON", "Add", "Update", "Delete"
+  Text<8> PROGRAMID;              // written into every access-log record
   Text<8> THISPROGRAM{"direct"};  // source of PROGRAMID
 
   // Between a browse list and its form, a report and its chooser.
@@ -42,7 +42,7 @@ struct Globals {
   int NUMBER2 = 0;          // decimal, 3 digits: line number of a report
 
   // The mouse.
-  Byte MOUSESTATUS = 0;     // 0 when a mouse is in use
+  Byte MOUSESTATUS = 0;  // 0 when a mouse is in use
   Byte MOUSESENS1 = 64;
   Byte MOUSESENS2 = 64;
   std::int32_t MOUSEKEY1 = 0x1C0D;

@@ -17,15 +17,18 @@ TEST(PasswordHash, MatchesWithoutRegardToCaseOrTrailingBlanks) {
     bool matches;
   };
   const Case cases[] = {
-      {"Secret", true},  {"SECRET", true},   {"secret    ", true}, {"sEcReT", true},
-      {"Secre", false},  {"Secret1", false}, {" Secret", false},   {"", false},
+      {"Secret", true}, {"SECRET", true},   {"secret    ", true}, {"sEcReT", true},
+      {"Secre", false}, {"Secret1", false}, {" Secret", false},   {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(verifyPassword(c.typed, hash), c.matches) << c.typed;
 }
 
 TEST(PasswordHash, FoldsTheSmallLettersOfTheCodePage) {
   // 0x81 u-umlaut and 0x9A its capital in code page 437.
-  EXPECT_TRUE(verifyPassword("GR\x9A" "N", hashPassword("gr\x81n")));
+  EXPECT_TRUE(
+      verifyPassword("GR\x9A"
+                     "N",
+                     hashPassword("gr\x81n")));
 }
 
 TEST(PasswordHash, BlankPasswordIsMatchedByEnterAlone) {

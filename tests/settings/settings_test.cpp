@@ -41,7 +41,8 @@ class Env {
     value ? setenv(name, value->c_str(), 1) : unsetenv(name);
   }
   ~Env() {
-    for (auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (auto& [name, value] : saved_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
   }
 
  private:
@@ -91,7 +92,8 @@ TEST(Settings, MissingFileSaysWhatToRun) {
     readSettings(p);
     FAIL() << "no error";
   } catch (const SettingsError& e) {
-    EXPECT_EQ(std::string(e.what()), "No settings file at " + p.string() + ": run `quarvadm init` first.");
+    EXPECT_EQ(std::string(e.what()),
+              "No settings file at " + p.string() + ": run `quarvadm init` first.");
   }
 }
 
@@ -136,11 +138,11 @@ TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
 
 TEST(Settings, RefusesBadValuesAndMissingKeys) {
   const std::string cases[] = {
-      "password.data = Harbor\npassword.user = Lanterns\n",                      // no secret
+      "password.data = Harbor\npassword.user = Lanterns\n",  // no secret
       "password.user = Lanterns\nhandover.secret = 00112233445566778899aabbccddeeff\n",
       "password.data = Harbor\npassword.user = Lanterns\nhandover.secret = abc\n",  // too short
       "password.data = Harbor\npassword.user = Lanterns\n"
-      "handover.secret = 00112233445566778899aabbccddeefg\n",                    // not hex
+      "handover.secret = 00112233445566778899aabbccddeefg\n",  // not hex
       kGood + "handover.ttl = 0\n",
       "password.data =\n" + kGood,
   };

@@ -33,7 +33,8 @@ TEST(FieldAccess, WritesWhatFitsAndSaysWhatDoesNot) {
   const Case cases[] = {
       {"DIRECT", "DIR:LASTNAME", "Abernathy", "Abernathy", ""},
       {"DIRECT", "DIR:LASTNAME", "Featherstonehaugh", "", "too long (12 characters at most)"},
-      {"DIRECT", "DIR:LASTNAME", "Twelve chars   ", "Twelve chars", ""},  // trailing blanks do not count
+      {"DIRECT", "DIR:LASTNAME", "Twelve chars   ", "Twelve chars",
+       ""},  // trailing blanks do not count
       {"DIRECT", "DIR:MEMO", std::string(329, 'm'), std::string(329, 'm'), ""},
       {"DIRECT", "DIR:MEMO", std::string(330, 'm'), "", "too long (329 characters at most)"},
       {"APPTS", "APP:DATE", "-2147483648", "-2147483648", ""},
@@ -71,7 +72,10 @@ TEST(FieldAccess, ArrayElementsAndNeighboursStayApart) {
   DataFile* f = findDataFile("APPTS");
   const FileLayout& layout = f->layout();
   blankRecord(layout, f->record, f->memo);
-  for (int k : {1, 2, 54}) writeColumn(layout, f->record, f->memo, *findColumn(layout, "APP:APPOINTMENT[" + std::to_string(k) + "]"), "slot " + std::to_string(k));
+  for (int k : {1, 2, 54})
+    writeColumn(layout, f->record, f->memo,
+                *findColumn(layout, "APP:APPOINTMENT[" + std::to_string(k) + "]"),
+                "slot " + std::to_string(k));
   writeColumn(layout, f->record, f->memo, *findColumn(layout, "APP:AM"), "3");
   EXPECT_EQ(std::string(f->record + 4, 6), "slot 1");
   EXPECT_EQ(std::string(f->record + 44, 6), "slot 2");

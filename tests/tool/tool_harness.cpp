@@ -44,8 +44,9 @@ ToolDir::~ToolDir() { fs::remove_all(root_); }
 ToolRun ToolDir::run(const std::vector<std::string>& args, const std::string& input) const {
   fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";
   std::ofstream(in, std::ios::binary) << input;
-  std::string cmd = "cd " + shellQuote(data_.string()) + " && QUARV_CONFIG=" +
-                    shellQuote(config_.string()) + " " + shellQuote(QUARVADM_PATH);
+  std::string cmd = "cd " + shellQuote(data_.string()) +
+                    " && QUARV_CONFIG=" + shellQuote(config_.string()) + " " +
+                    shellQuote(QUARVADM_PATH);
   for (auto& a : args) cmd += " " + shellQuote(a);
   cmd += " <" + shellQuote(in.string()) + " >" + shellQuote(out.string()) + " 2>" +
          shellQuote(err.string());

@@ -2,9 +2,9 @@
 // own settings file, and collects what it says.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
-#include <filesystem>
 
 namespace quarv::test {
 

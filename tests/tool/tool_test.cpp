@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/direct.h"
 #include "data/user.h"
 #include "services/crypto/handover.h"
 #include "services/crypto/password.h"
@@ -18,8 +19,8 @@ namespace quarv {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ToolRun;
 using test::ToolDir;
+using test::ToolRun;
 
 // The USER records as the program reads them.
 std::vector<UsrRecord> readUsers(const ToolDir& dir) {
@@ -43,7 +44,8 @@ int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), 
 // CSV records end in CR LF; a line break inside a memo is a LF alone.
 int records(const std::string& csv) {
   int n = 0;
-  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++n;
+  for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
+    ++n;
   return n;
 }
 
@@ -60,7 +62,8 @@ TEST(ToolInit, MakesPrivateSettingsAndNeverOverwritesThem) {
   for (auto [pw, n] : {std::pair{s.dataPassword, 6u}, std::pair{s.userPassword, 8u}}) {
     ASSERT_EQ(pw.size(), n);
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(pw[0])));
-    for (std::size_t i = 1; i < n; ++i) EXPECT_TRUE(std::islower(static_cast<unsigned char>(pw[i])));
+    for (std::size_t i = 1; i < n; ++i)
+      EXPECT_TRUE(std::islower(static_cast<unsigned char>(pw[i])));
   }
   EXPECT_GE(s.handoverSecret.size(), 64u);
 
@@ -181,8 +184,9 @@ TEST(ToolTransfer, ExportImportGivesTheSameRecords) {
   struct Case {
     std::string file, key;
   };
-  const Case cases[] = {{"DIRECT", "DIR:BY_LASTNAME"}, {"ADDRESS", ""}, {"APPTS", "APP:DATE_KEY"},
-                        {"REFERENC", ""},             {"MISCNBRS", "MIS:BY_DESC"}, {"LOG", ""}};
+  const Case cases[] = {{"DIRECT", "DIR:BY_LASTNAME"}, {"ADDRESS", ""},
+                        {"APPTS", "APP:DATE_KEY"},     {"REFERENC", ""},
+                        {"MISCNBRS", "MIS:BY_DESC"},   {"LOG", ""}};
   ToolDir from, to;
   from.init();
   fs::create_directories(to.config().parent_path());
@@ -221,11 +225,16 @@ TEST(ToolTransfer, MemoLinesAreLinesOfTheCsvValue) {
   dir.init();
   // DIR:MEMO is 7 lines of 47: the second line begins at character 48.
   const std::string flowing(47, 'a');
-  ASSERT_EQ(dir.run({"import", "DIRECT"}, "DIR:LASTNAME,DIR:MEMO\r\n"
-                                          "One,\"first line\n\nthird  \nfourth\n\n\"\r\n"
-                                          "Two," + flowing + "bbb\r\n").code, 0);
+  ASSERT_EQ(dir.run({"import", "DIRECT"},
+                    "DIR:LASTNAME,DIR:MEMO\r\n"
+                    "One,\"first line\n\nthird  \nfourth\n\n\"\r\n"
+                    "Two," +
+                        flowing + "bbb\r\n")
+                .code,
+            0);
   ToolRun out = dir.run({"export", "DIRECT", "--key", "DIR:BY_LASTNAME"});
-  EXPECT_NE(out.out.find("One,,,,,,,,\"first line\n\nthird\nfourth\"\r\n"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("One,,,,,,,,\"first line\n\nthird\nfourth\"\r\n"), std::string::npos)
+      << out.out;
   EXPECT_NE(out.out.find("Two,,,,,,,,\"" + flowing + "\nbbb\"\r\n"), std::string::npos) << out.out;
 
   struct Case {
@@ -267,13 +276,16 @@ TEST(ToolTransfer, ImportWithABadLineAddsNothingAndNamesTheLine) {
     std::string file, csv, says;
   };
   const Case cases[] = {
-      {"DIRECT", "DIR:LASTNAME,DIR:NOSUCH\r\nSmith,x\r\n", "line 1: DIRECT has no field \"DIR:NOSUCH\""},
+      {"DIRECT", "DIR:LASTNAME,DIR:NOSUCH\r\nSmith,x\r\n",
+       "line 1: DIRECT has no field \"DIR:NOSUCH\""},
       {"DIRECT", "DIR:LASTNAME\r\nSmith\r\nJones\r\nFeatherstonehaugh\r\nBrown\r\n",
        "line 4: DIR:LASTNAME: too long (12 characters at most)"},
       {"DIRECT", "DIR:LASTNAME,DIR:EXT\r\nSmith,1\r\nJones\r\n", "line 3: 1 values for 2 columns"},
       {"APPTS", "APP:DATE,APP:AM\r\n80000,1\r\n80001,x\r\n", "line 3: APP:AM: not a whole number"},
-      {"APPTS", "APP:DATE\r\n80000\r\n80001\r\n80000\r\n", "line 4: duplicates line 2 in key APP:DATE_KEY"},
-      {"APPTS", "APP:DATE\r\n80001\r\n90000\r\n", "line 3: APPTS.DAT already holds this value of APP:DATE_KEY"},
+      {"APPTS", "APP:DATE\r\n80000\r\n80001\r\n80000\r\n",
+       "line 4: duplicates line 2 in key APP:DATE_KEY"},
+      {"APPTS", "APP:DATE\r\n80001\r\n90000\r\n",
+       "line 3: APPTS.DAT already holds this value of APP:DATE_KEY"},
       {"DIRECT", "DIR:LASTNAME\r\n\"Smith\r\n", "line 2: a quoted value is not closed"},
       {"MISCNBRS", "MIS:DESCRIPTION\r\n\xE2\x82\xAC desk\r\n", "line 2: MIS:DESCRIPTION: holds"},
   };
@@ -309,7 +321,8 @@ TEST(ToolSeed, SameSeedSameRecords) {
 TEST(ToolSeed, FillsEveryFileTheProgramUses) {
   ToolDir dir;
   dir.init();
-  for (auto file : {"DIRECT", "MISCNBRS", "REFERENC", "ADDRESS", "APPTS", "LOG", "LEVEL", "MOS_KEYS"}) {
+  for (auto file :
+       {"DIRECT", "MISCNBRS", "REFERENC", "ADDRESS", "APPTS", "LOG", "LEVEL", "MOS_KEYS"}) {
     ToolRun r = dir.run({"seed", file, "--count", "10"});
     ASSERT_EQ(r.code, 0) << file << ": " << r.err;
     EXPECT_EQ(records(dir.run({"export", file}).out), 11) << file;
@@ -330,20 +343,53 @@ TEST(ToolFiles, CheckFindsADamagedKeyAndRebuildRepairsIt) {
   // LOG.DAT has no owner password: the database engine's own shell can
   // reach it and drop the index of its one key.
   ASSERT_EQ(std::system(("sqlcipher " + (dir.data() / "LOG.DAT").string() +
-                         " 'DROP INDEX key0;' >/dev/null 2>&1").c_str()),
+                         " 'DROP INDEX key0;' >/dev/null 2>&1")
+                            .c_str()),
             0);
   ToolRun check = dir.run({"check"});
   EXPECT_NE(check.code, 0);
   EXPECT_TRUE(check.oneLineError()) << check.err;
   EXPECT_NE(check.err.find("LOG.DAT"), std::string::npos) << check.err;
   EXPECT_NE(check.err.find("quarvadm rebuild LOG"), std::string::npos) << check.err;
-  EXPECT_NE(check.out.find("DIRECT.DAT    30 records, 5 keys in step"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("DIRECT.DAT    30 records, 5 keys in step"), std::string::npos)
+      << check.out;
 
   ToolRun rebuild = dir.run({"rebuild", "LOG"});
   EXPECT_EQ(rebuild.code, 0) << rebuild.err;
   EXPECT_EQ(rebuild.out, "Rebuilt the keys of LOG.DAT (30 records).\n");
   EXPECT_EQ(dir.run({"check"}).code, 0);
   EXPECT_EQ(dir.run({"export", "LOG", "--key", "LOG:DATEKEY"}).out, before);
+}
+
+TEST(ToolFiles, WorksBesideARunningProgram) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "alice", "--level", "3"}, "pw\n").code, 0);
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "5"}).code, 0);
+  Settings s = readSettings(dir.config());
+  // As the program keeps them: USER shared, DIRECT for itself alone.
+  USER.setPath((dir.data() / "USER.DAT").string());
+  USER.setPassword(s.userPassword);
+  USER.SHARE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  DIRECT.setPath((dir.data() / "DIRECT.DAT").string());
+  DIRECT.setPassword(s.dataPassword);
+  DIRECT.OPEN();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+
+  EXPECT_EQ(dir.run({"user", "add", "bob", "--level", "4"}, "pw\n").code, 0);
+  EXPECT_EQ(dir.run({"user", "list"}).out, "alice        3\nbob          4\n");
+  ToolRun busy = dir.run({"seed", "DIRECT", "--count", "5"});
+  EXPECT_NE(busy.code, 0);
+  EXPECT_TRUE(busy.oneLineError()) << busy.err;
+  EXPECT_NE(busy.err.find("DIRECT.DAT"), std::string::npos) << busy.err;
+
+  USR.USERID = "BOB";  // the program sees the new user at once
+  USER.GET(USER.BY_USERID);
+  EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+  EXPECT_EQ(USR.LEVEL, 4);
+  USER.CLOSE();
+  DIRECT.CLOSE();
 }
 
 TEST(ToolFiles, NoPasswordInTheClearInAnyFile) {
@@ -353,8 +399,8 @@ TEST(ToolFiles, NoPasswordInTheClearInAnyFile) {
   ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "20"}).code, 0);
   ASSERT_EQ(dir.run({"user", "password", "alice"}, "Quokka9\n").code, 0);
   Settings s = readSettings(dir.config());
-  const std::string secrets[] = {"Zebra12", "ZEBRA12", "Quokka9", "QUOKKA9", s.dataPassword, s.userPassword,
-                                 s.handoverSecret};
+  const std::string secrets[] = {"Zebra12",      "ZEBRA12",      "Quokka9",       "QUOKKA9",
+                                 s.dataPassword, s.userPassword, s.handoverSecret};
   int files = 0;
   for (auto& entry : fs::recursive_directory_iterator(dir.data())) {
     if (!entry.is_regular_file()) continue;

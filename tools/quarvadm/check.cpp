@@ -28,7 +28,8 @@ std::string checkOne(DataFile& f) {
     int code = ERRORCODE();
     f.file.CLOSE();
     if (code == err::KeyMustBeRebuilt)
-      return "its keys are out of step with its records (run `quarvadm rebuild " + std::string(layout.name) + "`)";
+      return "its keys are out of step with its records (run `quarvadm rebuild " +
+             std::string(layout.name) + "`)";
     return "its records are damaged: " + errorText(code);
   }
 
@@ -78,7 +79,8 @@ std::string checkOne(DataFile& f) {
     problem += " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
   else
     std::printf("%-13s %ld record%s, %zu key%s in step\n", std::string(layout.diskName).c_str(),
-                records, records == 1 ? "" : "s", layout.keys.size(), layout.keys.size() == 1 ? "" : "s");
+                records, records == 1 ? "" : "s", layout.keys.size(),
+                layout.keys.size() == 1 ? "" : "s");
   return problem;
 }
 
@@ -100,7 +102,8 @@ void checkFiles() {
   if (present == 0) throw ToolError("There are no data files in this directory.");
   if (faults.size() == 1) throw ToolError(faults.front() + ".");
   if (faults.size() > 1)
-    throw ToolError(std::to_string(faults.size()) + " files need attention, first " + faults.front() + ".");
+    throw ToolError(std::to_string(faults.size()) + " files need attention, first " +
+                    faults.front() + ".");
 }
 
 void rebuildFile(const std::string& name) {
@@ -111,7 +114,8 @@ void rebuildFile(const std::string& name) {
   check(f, "BUILD");
   long records = f.file.RECORDS();
   f.file.CLOSE();
-  std::printf("Rebuilt the keys of %s (%ld records).\n", std::string(f.layout().diskName).c_str(), records);
+  std::printf("Rebuilt the keys of %s (%ld records).\n", std::string(f.layout().diskName).c_str(),
+              records);
 }
 
 }  // namespace quarv::adm

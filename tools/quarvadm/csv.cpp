@@ -59,7 +59,8 @@ std::optional<CsvRecord> CsvReader::next() {
         return std::nullopt;
       }
     } else {
-      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') {
+      while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' &&
+             text_[pos_] != '\n') {
         if (text_[pos_] == '"') {
           error_ = "line " + std::to_string(line_) + ": a quote inside an unquoted value";
           return std::nullopt;

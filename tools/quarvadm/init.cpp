@@ -15,7 +15,8 @@ namespace quarv::adm {
 void initSettings() {
   std::filesystem::path path = settingsPath();
   if (std::filesystem::exists(path))
-    throw ToolError("A settings file already exists at " + path.string() + "; it is kept as it is.");
+    throw ToolError("A settings file already exists at " + path.string() +
+                    "; it is kept as it is.");
   Settings s;
   // One capitalised word each, of 6 and of 8 letters.
   s.dataPassword = randomCapitalisedWord(6);
@@ -45,9 +46,9 @@ void handover(const std::string& typedId, int level, std::optional<long> ttl) {
   auto id = toCp437(typedId);
   if (!id) throw ToolError("The user id holds a character that the data files cannot hold.");
   try {
-    std::printf("%s\n",
-                mintHandover(s->handoverSecret, *id, level, ttl.value_or(s->handoverTtl), std::time(nullptr))
-                    .c_str());
+    std::printf("%s\n", mintHandover(s->handoverSecret, *id, level, ttl.value_or(s->handoverTtl),
+                                     std::time(nullptr))
+                            .c_str());
   } catch (const std::invalid_argument& e) {
     throw ToolError(e.what());
   }

@@ -4,7 +4,8 @@
 
 namespace quarv::adm {
 
-std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key, const char* record) {
+std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key,
+                                    const char* record) {
   std::string image;
   bool allBlank = true;
   for (int index : key.components) {
@@ -14,7 +15,8 @@ std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key,
     if (f.type == FieldType::Text) {
       std::string_view text(p, n);
       // Zero bytes count as blank, as in the record layer's keys.
-      if (text.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) allBlank = false;
+      if (text.find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos)
+        allBlank = false;
       image += key.foldCase ? upper(text) : std::string(text);
       continue;
     }

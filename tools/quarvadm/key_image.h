@@ -14,6 +14,7 @@ namespace quarv::adm {
 // nullopt when the key leaves this record out (all components blank or
 // zero, for a key that leaves blank entries out; a text of zero bytes is
 // blank too).
-std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key, const char* record);
+std::optional<std::string> keyImage(const FileLayout& layout, const KeyDef& key,
+                                    const char* record);
 
 }  // namespace quarv::adm

@@ -3,7 +3,6 @@
 // and their flags are fixed, since scripts call them. Every command exits
 // 0 when it worked, and otherwise 1 with one line on standard error.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -29,7 +28,9 @@ int main(int argc, char** argv) {
   add->add_option("ID", id, "User id")->required();
   add->add_option("--level", level, "Authorization level, smaller is more authority")->required();
   add->callback([&] { run = [&] { userAdd(id, level); }; });
-  user->add_subcommand("list", "List the users and their levels")->callback([&] { run = userList; });
+  user->add_subcommand("list", "List the users and their levels")->callback([&] {
+    run = userList;
+  });
   auto* lvl = user->add_subcommand("level", "Change a user's level");
   lvl->add_option("ID", id, "User id")->required();
   lvl->add_option("LEVEL", level, "New level")->required();
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
   ho->add_option("LEVEL", level, "The user's level, 0 to 9")->required();
   auto* ttlOption = ho->add_option("--ttl", ttl, "Seconds the token lives");
   ho->callback([&] {
-    run = [&] { handover(id, level, ttlOption->count() ? std::optional<long>(ttl) : std::nullopt); };
+    run = [&] {
+      handover(id, level, ttlOption->count() ? std::optional<long>(ttl) : std::nullopt);
+    };
   });
 
   std::string name, key, from;
@@ -69,8 +72,9 @@ int main(int argc, char** argv) {
   sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
   sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
 
-  app.add_subcommand("check", "Read every data file here and check its keys")
-      ->callback([&] { run = checkFiles; });
+  app.add_subcommand("check", "Read every data file here and check its keys")->callback([&] {
+    run = checkFiles;
+  });
   auto* rb = app.add_subcommand("rebuild", "Rebuild the keys of a file");
   rb->add_option("NAME", name, "File name, as DIRECT")->required();
   rb->callback([&] { run = [&] { rebuildFile(name); }; });

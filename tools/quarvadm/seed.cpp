@@ -35,7 +35,9 @@ class Rng {
   long below(long n) { return static_cast<long>(next() % static_cast<std::uint64_t>(n)); }
   bool chance(int percent) { return below(100) < percent; }
   template <typename T, std::size_t N>
-  const T& pick(const T (&items)[N]) { return items[below(N)]; }
+  const T& pick(const T (&items)[N]) {
+    return items[below(N)];
+  }
 
  private:
   std::uint64_t s_;
@@ -101,8 +103,10 @@ void makeDirect(Rng& r, long) {
 
 void makeMiscnbrs(Rng& r, long) {
   MIS = MisRecord{};
-  MIS.DESCRIPTION = std::string(r.pick(words::kServices)) + ", " + std::string(r.pick(words::kServicePlaces));
-  MIS.PHONENBR = r.chance(50) ? std::to_string(2000 + r.below(8000)) : phone(r, r.pick(words::kCities).areaCode);
+  MIS.DESCRIPTION =
+      std::string(r.pick(words::kServices)) + ", " + std::string(r.pick(words::kServicePlaces));
+  MIS.PHONENBR = r.chance(50) ? std::to_string(2000 + r.below(8000))
+                              : phone(r, r.pick(words::kCities).areaCode);
   MIS.COMMENTS = r.pick(words::kServiceNotes);
 }
 
@@ -160,16 +164,17 @@ void makeAppts(Rng& r, long) {
 }
 
 void makeLog(Rng& r, long) {
-  static constexpr std::string_view users[] = {"OPERATOR", "MANAGER", "CLERK", "SUPERVISOR", "NIGHTDESK"};
-  static constexpr std::string_view choices[] = {"MAIN_MENU", "MGMT_MENU", "OPERATORMNU",
-                                                 "SHO_LASTNAME", "SHO_DEPART", "SHO_PHONE",
-                                                 "UP_DIRECTOR2", "RPT_DEPART", "MISCNBRS",
-                                                 "SHO_REFER", "SHO_LAST", "CALENDAR"};
+  static constexpr std::string_view users[] = {"OPERATOR", "MANAGER", "CLERK", "SUPERVISOR",
+                                               "NIGHTDESK"};
+  static constexpr std::string_view choices[] = {
+      "MAIN_MENU",    "MGMT_MENU",  "OPERATORMNU", "SHO_LASTNAME", "SHO_DEPART", "SHO_PHONE",
+      "UP_DIRECTOR2", "RPT_DEPART", "MISCNBRS",    "SHO_REFER",    "SHO_LAST",   "CALENDAR"};
   static constexpr std::string_view acts[] = {"", "", "", "", "Add", "Update", "Delete"};
   LOG = LogRecord{};
   LOG.USERID = r.pick(users);
   LOG.ACCESSDATE = static_cast<std::int32_t>(nextDay);
-  LOG.ACCESSTIME = static_cast<std::int32_t>(timeNumber(8 + r.below(10), r.below(60), r.below(60), r.below(100)));
+  LOG.ACCESSTIME = static_cast<std::int32_t>(
+      timeNumber(8 + r.below(10), r.below(60), r.below(60), r.below(100)));
   if (r.chance(10)) nextDay = std::min(nextDay + 1, kLastDate);
   LOG.PROGRAMID = "direct";
   if (r.chance(15)) {
@@ -197,13 +202,12 @@ struct KeyCode {
   long code;
 };
 std::vector<KeyCode> keyCodes() {
-  std::vector<KeyCode> k = {{"Esc", 256},      {"Enter", 257},     {"Backspace", 258},
-                            {"Tab", 259},      {"Home", 261},      {"Up", 262},
-                            {"PgUp", 263},     {"Left", 265},      {"Right", 266},
-                            {"End", 268},      {"Down", 269},      {"PgDn", 270},
-                            {"Ins", 271},      {"Del", 272},       {"Ctrl-Esc", 279},
-                            {"Ctrl-Enter", 280}, {"Ctrl-Home", 283}, {"Ctrl-PgUp", 284},
-                            {"Ctrl-End", 287}, {"Ctrl-PgDn", 288}};
+  std::vector<KeyCode> k = {
+      {"Esc", 256},       {"Enter", 257},     {"Backspace", 258}, {"Tab", 259},
+      {"Home", 261},      {"Up", 262},        {"PgUp", 263},      {"Left", 265},
+      {"Right", 266},     {"End", 268},       {"Down", 269},      {"PgDn", 270},
+      {"Ins", 271},       {"Del", 272},       {"Ctrl-Esc", 279},  {"Ctrl-Enter", 280},
+      {"Ctrl-Home", 283}, {"Ctrl-PgUp", 284}, {"Ctrl-End", 287},  {"Ctrl-PgDn", 288}};
   for (int i = 1; i <= 10; ++i) {
     k.push_back({"F" + std::to_string(i), 2048 + i});
     k.push_back({"Ctrl-F" + std::to_string(i), 2560 + i});
@@ -227,17 +231,17 @@ struct Maker {
   long most;  // records one seed can make; 0: no limit but the file's own
 };
 
-const Maker kMakers[] = {
-    {"ADDRESS", makeAddress, 0}, {"APPTS", makeAppts, 0},       {"DIRECT", makeDirect, 0},
-    {"LEVEL", makeLevel, 256},   {"LOG", makeLog, 0},           {"MISCNBRS", makeMiscnbrs, 0},
-    {"MOS_KEYS", makeMosKeys, 0}, {"REFERENC", makeReferenc, 0}};
+const Maker kMakers[] = {{"ADDRESS", makeAddress, 0},  {"APPTS", makeAppts, 0},
+                         {"DIRECT", makeDirect, 0},    {"LEVEL", makeLevel, 256},
+                         {"LOG", makeLog, 0},          {"MISCNBRS", makeMiscnbrs, 0},
+                         {"MOS_KEYS", makeMosKeys, 0}, {"REFERENC", makeReferenc, 0}};
 
 long firstDate(const std::string& from) {
   if (from.empty()) return dateNumber(1, 1, 2026);
   int y = 0, m = 0, d = 0;
   char tail = 0;
-  if (std::sscanf(from.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
-      d > daysInMonth(m, y) || y < 1801 || y > 2099)
+  if (std::sscanf(from.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
+      d < 1 || d > daysInMonth(m, y) || y < 1801 || y > 2099)
     throw ToolError("--from takes a date as YYYY-MM-DD, 1801 to 2099.");
   return dateNumber(m, d, y);
 }
@@ -259,7 +263,9 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   const Maker* maker = nullptr;
   for (auto& m : kMakers)
     if (m.file == layout.name) maker = &m;
-  long most = maker->most ? maker->most : layout.name == "MOS_KEYS" ? static_cast<long>(keyCodes().size()) : 0;
+  long most = maker->most                 ? maker->most
+              : layout.name == "MOS_KEYS" ? static_cast<long>(keyCodes().size())
+                                          : 0;
   if (most && count > most)
     throw ToolError(std::string(layout.name) + " can be seeded with " + std::to_string(most) +
                     " records at most, since its keys are unique.");
@@ -275,8 +281,9 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
       maker->make(rng, done);
       f.file.ADD();
       if (ERRORCODE() == err::DuplicateKey)
-        throw ToolError(std::string(layout.diskName) +
-                        " already holds a record with the key value of a new one; seed an empty file.");
+        throw ToolError(
+            std::string(layout.diskName) +
+            " already holds a record with the key value of a new one; seed an empty file.");
       check(f, "ADD");
     }
     batch.commit();

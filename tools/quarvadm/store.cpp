@@ -28,7 +28,8 @@ bool fileExists(const DataFile& f) { return std::filesystem::exists(f.layout().d
 void check(const DataFile& f, std::string_view operation) {
   if (ERRORCODE() == 0) return;
   std::string text = ERROR();
-  std::string msg = std::string(f.layout().diskName) + ": " + std::string(operation) + " failed: " + text;
+  std::string msg =
+      std::string(f.layout().diskName) + ": " + std::string(operation) + " failed: " + text;
   if (ERRORCODE() == err::KeyMustBeRebuilt)
     msg += "; run `quarvadm rebuild " + std::string(f.layout().name) + "`";
   throw ToolError(msg + ".");

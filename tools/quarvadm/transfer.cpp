@@ -232,7 +232,8 @@ void importFile(const std::string& name) {
       if (!image) continue;
       auto [it, fresh] = unique[k].emplace(*image, rec->line);
       if (!fresh)
-        problem = "duplicates line " + std::to_string(it->second) + " in key " + std::string(key.name);
+        problem =
+            "duplicates line " + std::to_string(it->second) + " in key " + std::string(key.name);
     }
     if (!problem.empty()) {
       faults.add(rec->line, problem);
@@ -256,8 +257,8 @@ void importFile(const std::string& name) {
       if (!key.unique || !keyImage(layout, key, f.record)) continue;
       f.file.GET(f.file.key(k));
       if (ERRORCODE() == 0) {
-        faults.add(pending[i].line,
-                   std::string(layout.diskName) + " already holds this value of " + std::string(key.name));
+        faults.add(pending[i].line, std::string(layout.diskName) + " already holds this value of " +
+                                        std::string(key.name));
         break;
       }
       if (ERRORCODE() != err::RecordNotFound) check(f, "GET");

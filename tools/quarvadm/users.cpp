@@ -53,8 +53,10 @@ std::string readPasswordLine(const std::string& id) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     gotAny = true;
-    if (c == '\n') ended = true;
-    else if (line.size() < 255) line += c;
+    if (c == '\n')
+      ended = true;
+    else if (line.size() < 255)
+      line += c;
   }
   c = 0;
   if (tty) {
@@ -75,10 +77,12 @@ std::string passwordHash(const std::string& id) {
   std::string line = readPasswordLine(id);
   WipeOnExit wipeLine(line);
   auto typed = toCp437(line);
-  if (!typed) throw ToolError("The password holds a character that cannot be typed at the sign-on.");
+  if (!typed)
+    throw ToolError("The password holds a character that cannot be typed at the sign-on.");
   WipeOnExit wipeTyped(*typed);
   for (unsigned char b : *typed)
-    if (b == 0xFF) throw ToolError("The password holds a character that cannot be typed at the sign-on.");
+    if (b == 0xFF)
+      throw ToolError("The password holds a character that cannot be typed at the sign-on.");
   std::size_t n = typed->size();
   while (n > 0 && (*typed)[n - 1] == ' ') --n;
   if (n > 10) throw ToolError("A password has 10 characters at most.");

@@ -57,7 +57,8 @@ std::string mintHandover(std::string_view secretHex, std::string_view userId, in
   userId = clipped(userId);
   if (userId.empty() || userId.size() > 10)
     throw std::invalid_argument("A user id has 1 to 10 characters.");
-  if (level < 0 || level > 9) throw std::invalid_argument("A hand-over level is one digit, 0 to 9.");
+  if (level < 0 || level > 9)
+    throw std::invalid_argument("A hand-over level is one digit, 0 to 9.");
   if (ttlSeconds < 1 || ttlSeconds > kLongestLife)
     throw std::invalid_argument("A hand-over lives from 1 second to one day.");
   auto key = secretKey(secretHex);

@@ -27,7 +27,8 @@ std::string quoted(const fs::path& p) { return p.string(); }
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -120,7 +121,8 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
     seen.push_back(key);
 
     if (key == "password.data" || key == "password.user") {
-      if (value.empty() || !printable(value)) fail(path, lineNo, "\"" + key + "\" needs a password");
+      if (value.empty() || !printable(value))
+        fail(path, lineNo, "\"" + key + "\" needs a password");
       (key == "password.data" ? s.dataPassword : s.userPassword) = value;
     } else if (key == "handover.secret") {
       if (value.size() < 32 || value.size() % 2 != 0 || !isHex(value))
@@ -142,9 +144,9 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       fail(path, lineNo, "unknown setting \"" + key + "\"");
     }
   }
-  for (auto [name, field] : {std::pair{"password.data", &s.dataPassword},
-                             std::pair{"password.user", &s.userPassword},
-                             std::pair{"handover.secret", &s.handoverSecret}})
+  for (auto [name, field] :
+       {std::pair{"password.data", &s.dataPassword}, std::pair{"password.user", &s.userPassword},
+        std::pair{"handover.secret", &s.handoverSecret}})
     if (field->empty())
       throw SettingsError("The settings file " + quoted(path) + " does not set \"" + name +
                           "\": add it, or make a new file with `quarvadm init`.");
@@ -206,10 +208,18 @@ std::string settingsText(const Settings& s) {
       "# QUARVIN settings. Keep this file to yourself (mode 0600): the data files\n"
       "# can be read only with these passwords, and only for as long as they stay\n"
       "# the same.\n"
-      "password.data = " + s.dataPassword + "\n"
-      "password.user = " + s.userPassword + "\n"
-      "handover.secret = " + s.handoverSecret + "\n"
-      "handover.ttl = " + std::to_string(s.handoverTtl) + "\n"
+      "password.data = " +
+      s.dataPassword +
+      "\n"
+      "password.user = " +
+      s.userPassword +
+      "\n"
+      "handover.secret = " +
+      s.handoverSecret +
+      "\n"
+      "handover.ttl = " +
+      std::to_string(s.handoverTtl) +
+      "\n"
       "\n"
       "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
       "# or file:PATH (appended to a file).\n";
@@ -238,8 +248,10 @@ void createSettingsFile(const Settings& s, const fs::path& path) {
   while (!failure && done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failure = errno;
-    else done += static_cast<std::size_t>(n);
+    if (n < 0)
+      failure = errno;
+    else
+      done += static_cast<std::size_t>(n);
   }
   if (!failure && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && !failure) failure = errno;
