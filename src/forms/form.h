@@ -41,7 +41,8 @@
 //               is held, read again and compared with the opening image;
 //               changed by another station: its version is shown with
 //               "Changed By Another user/station" and becomes the opening
-//               image (editing). Then ADD, PUT or DELETE; a duplicate key
+//               image (editing from the first data field; a delete asks
+//               again at its prompt). Then ADD, PUT or DELETE; a duplicate key
 //               shows "CREATES DUPLICATE KEY" on the action line and keeps
 //               the typed values (editing); any other failure goes to
 //               CHKERR, which ends the program

@@ -128,6 +128,21 @@ TEST_F(SaveTest, ActionLineStaysDuringAPassThatStopsAtARequiredField) {
   EXPECT_EQ(*other.get(p), saved);
 }
 
+TEST_F(SaveTest, ADeleteOfARecordChangedMeanwhileAsksAgainOverTheNewVersion) {
+  long p = seed(directRecord("Smith"));
+  Station<DirRecord> other = directStation();
+  DirRecord theirs = directRecord("Smythe");
+  term.then([&] { other.put(p, theirs); }).key(key::Enter).then([&] {
+    EXPECT_EQ(dirAt(4, 19, 31), "Changed By Another user/station");
+    EXPECT_EQ(dirAt(6, 17, 12), "Smythe      ");
+    EXPECT_TRUE(other.get(p).has_value());
+  });
+  term.key(key::Enter);
+  open(UP_DIRECTOR2, 3, DIRECT, p);
+  EXPECT_EQ(GLO.ACTION, 0);
+  EXPECT_FALSE(other.get(p).has_value());
+}
+
 // --- A record that vanished -------------------------------------------------
 
 TEST_F(SaveTest, AChangedRecordThatVanishedIsWrittenAnew) {
