@@ -226,14 +226,8 @@ void FormRun::complete() {
 }
 
 // A completion pass goes on through select(n); a form that stops to let
-// the user correct something ends the pass first. Moved onto the screen's
-// last field, the delete prompt, the pass completes it without a key and
-// ends there.
-void FormRun::endPass() {
-  if (!scr_.completing()) return;
-  scr_.select(def_.confirmField);
-  scr_.accept();
-}
+// the user correct something ends the pass first.
+void FormRun::endPass() { scr_.endPass(); }
 
 Then FormRun::save() {
   // Where fields can be left unchecked, the last field is only ever

@@ -177,6 +177,8 @@ class OpenScreen : public Layer {
   // The field that completed last (0 before any).
   int lastCompleted() const { return lastCompleted_; }
   bool completing() const { return pass_; }
+  // Stop a completion pass: input waits at the selected field again.
+  void endPass() { pass_ = false; }
   int fields() const { return static_cast<int>(fields_.size()); }
   // Number of the menu field's chosen item (0 after Esc).
   int choice() const { return choice_; }
