@@ -95,9 +95,11 @@ void makeDirect(Rng& r, long) {
   if (r.chance(40)) DIR.ALTEXT = phone(r, r.pick(words::kCities).areaCode);
   DIR.LOCCODE = r.pick(words::kLocations);
   DIR.EMPSTAT = r.pick(words::kStatuses);
+  // "Look for memo": Y when the memo holds something, as a user sets it.
+  DIR.COMMENT = "N";
   if (r.chance(15)) {
     fillMemo(DIR.MEMO, 47, r, 1 + r.below(4));
-    DIR.COMMENT = "*";
+    DIR.COMMENT = "Y";
   }
 }
 

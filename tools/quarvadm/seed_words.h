@@ -87,9 +87,9 @@ inline constexpr std::string_view kLocations[] = {
     "WAREHOUSE A", "WAREHOUSE B",   "DOWNTOWN OFF", "AIRPORT OFFICE", "LAB BUILDING",
     "DATA CENTER", "GARAGE LEVEL 1"};
 
-// Employment statuses, at most 6 characters (DIR:EMPSTAT).
-inline constexpr std::string_view kStatuses[] = {"FULL", "FULL", "FULL",  "FULL",   "FULL", "PART",
-                                                 "PART", "TEMP", "CONTR", "INTERN", "LEAVE"};
+// The employment statuses the directory form offers, the usual one most often.
+inline constexpr std::string_view kStatuses[] = {"ACTIVE", "ACTIVE", "ACTIVE", "ACTIVE",
+                                                 "ACTIVE", "ACTIVE", "LEAVE",  "FORMER", "OTHER"};
 
 // Companies, at most 25 characters (ADD:COMPANY), with a domain for e-mail.
 struct Company {
