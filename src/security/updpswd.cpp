@@ -1,5 +1,6 @@
 #include "security/updpswd.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "data/globals.h"
@@ -94,7 +95,13 @@ class Save {
     if (!keep) {
       std::string typed = typedPassword(newPassword);
       WipeOnExit wipeTyped(typed);
-      hash = hashPassword(typed);
+      try {
+        hash = hashPassword(typed);
+      } catch (const std::runtime_error&) {
+        stopDialogue(errorText(8));  // the hash needs its memory
+        scr_.select(kPasswordField);
+        return false;
+      }
     }
 
     USER.HOLD();
