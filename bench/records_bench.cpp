@@ -65,14 +65,15 @@ FileLayout textLayout(std::string_view name, int length, std::vector<std::pair<i
 }
 
 const FileLayout& directLayout() {
-  static const FileLayout l = textLayout(
-      "DIRECT.DAT", 81, {{0, 12}, {12, 10}, {22, 14}, {36, 12}, {48, 12}, {60, 14}, {74, 6}, {80, 1}},
-      {{"BY_LASTNAME", {0, 1}, false, true},
-       {"BY_ORGCODE", {2, 0, 1}, false, true},
-       {"BY_EXT", {3, 0}, false, true},
-       {"BY_LOCCODE", {5, 0, 1}, false, true},
-       {"BY_EMPSTAT", {6, 0, 1}, false, true}},
-      7, 47, OwnerPassword::DataFile);
+  static const FileLayout l =
+      textLayout("DIRECT.DAT", 81,
+                 {{0, 12}, {12, 10}, {22, 14}, {36, 12}, {48, 12}, {60, 14}, {74, 6}, {80, 1}},
+                 {{"BY_LASTNAME", {0, 1}, false, true},
+                  {"BY_ORGCODE", {2, 0, 1}, false, true},
+                  {"BY_EXT", {3, 0}, false, true},
+                  {"BY_LOCCODE", {5, 0, 1}, false, true},
+                  {"BY_EMPSTAT", {6, 0, 1}, false, true}},
+                 7, 47, OwnerPassword::DataFile);
   return l;
 }
 
@@ -116,15 +117,16 @@ std::string benchDir() {
 std::string ourPath() { return benchDir() + "/DIRECT.DAT"; }
 std::string rawPath() { return benchDir() + "/RAWDIRECT.db"; }
 
-const char* kSurnames[] = {"SMITH",  "JONES",   "BROWN",  "TAYLOR", "WILSON", "DAVIES", "EVANS",
-                           "THOMAS", "JOHNSON", "ROBERTS", "WALKER", "WRIGHT", "ROBINSON",
-                           "THOMPSON", "WHITE", "HUGHES", "EDWARDS", "GREEN", "HALL", "WOOD",
-                           "HARRIS", "LEWIS", "MARTIN", "JACKSON", "CLARKE", "CLARK", "TURNER",
-                           "HILL", "SCOTT", "COOPER", "MORRIS", "WARD", "MOORE", "KING", "WATSON",
-                           "BAKER", "HARRISON", "MORGAN", "PATEL", "YOUNG", "ALLEN", "MITCHELL",
-                           "JAMES", "ANDERSON", "PHILLIPS", "LEE", "BELL", "PARKER", "DAVIS"};
-const char* kFirst[] = {"Anne", "Brian", "Carol", "David", "Emma",  "Frank", "Grace", "Henry",
-                        "Irene", "Jack", "Karen", "Louis", "Maria", "Nigel", "Olive", "Peter"};
+const char* kSurnames[] = {
+    "SMITH",  "JONES",    "BROWN",    "TAYLOR", "WILSON", "DAVIES",   "EVANS",
+    "THOMAS", "JOHNSON",  "ROBERTS",  "WALKER", "WRIGHT", "ROBINSON", "THOMPSON",
+    "WHITE",  "HUGHES",   "EDWARDS",  "GREEN",  "HALL",   "WOOD",     "HARRIS",
+    "LEWIS",  "MARTIN",   "JACKSON",  "CLARKE", "CLARK",  "TURNER",   "HILL",
+    "SCOTT",  "COOPER",   "MORRIS",   "WARD",   "MOORE",  "KING",     "WATSON",
+    "BAKER",  "HARRISON", "MORGAN",   "PATEL",  "YOUNG",  "ALLEN",    "MITCHELL",
+    "JAMES",  "ANDERSON", "PHILLIPS", "LEE",    "BELL",   "PARKER",   "DAVIS"};
+const char* kFirst[] = {"Anne",  "Brian", "Carol", "David", "Emma",  "Frank", "Grace", "Henry",
+                        "Irene", "Jack",  "Karen", "Louis", "Maria", "Nigel", "Olive", "Peter"};
 constexpr int kSurnameCount = sizeof kSurnames / sizeof *kSurnames;
 
 // A last name: a surname and two letters, written in mixed case.
@@ -157,7 +159,8 @@ std::string image(const Dir& r, std::initializer_list<std::pair<int, int>> parts
   const char* p = reinterpret_cast<const char*>(&r);
   std::string s;
   for (auto [off, w] : parts) {
-    for (int i = 0; i < w; ++i) s += static_cast<char>(std::toupper(static_cast<unsigned char>(p[off + i])));
+    for (int i = 0; i < w; ++i)
+      s += static_cast<char>(std::toupper(static_cast<unsigned char>(p[off + i])));
   }
   return s;
 }
@@ -176,15 +179,17 @@ void check(int rc, sqlite3* db, const char* what) {
 
 sqlite3* openRaw(const std::string& path, const std::string& password) {
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-        db, "open");
+  check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
+        "open");
   if (!password.empty()) {
     const std::string& key = records::rawKeyFor(password);
     sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
-    check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db, "page");
+    check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db,
+          "page");
   }
-  check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                         "PRAGMA cache_size = -65536",
+  check(sqlite3_exec(db,
+                     "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                     "PRAGMA cache_size = -65536",
                      nullptr, nullptr, nullptr),
         db, "pragmas");
   return db;
@@ -255,7 +260,8 @@ void makeFiles() {
       check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, "index");
     }
     sqlite3_stmt* ins;
-    sqlite3_prepare_v2(db, "INSERT INTO records(data, memo, k0, k1, k2, k3, k4) VALUES(?,?,?,?,?,?,?)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO records(data, memo, k0, k1, k2, k3, k4) VALUES(?,?,?,?,?,?,?)",
                        -1, &ins, nullptr);
     std::mt19937 rng(42);
     for (long n = 0; n < kRecords; ++n) {
@@ -263,9 +269,12 @@ void makeFiles() {
       auto k = images(buffer);
       sqlite3_bind_blob(ins, 1, &buffer, 81, SQLITE_STATIC);
       std::string memo = buffer.MEMO.str();
-      if (memo.empty()) sqlite3_bind_null(ins, 2);
-      else sqlite3_bind_blob(ins, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
-      for (int i = 0; i < 5; ++i) sqlite3_bind_blob(ins, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
+      if (memo.empty())
+        sqlite3_bind_null(ins, 2);
+      else
+        sqlite3_bind_blob(ins, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
+      for (int i = 0; i < 5; ++i)
+        sqlite3_bind_blob(ins, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
       check(sqlite3_step(ins), db, "insert");
       sqlite3_reset(ins);
     }
@@ -351,7 +360,8 @@ void BM_SetAndSixteenNext(benchmark::State& state) {
       ++read;
     }
   }
-  state.counters["records"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SetAndSixteenNext)->Unit(benchmark::kMicrosecond);
 
@@ -404,7 +414,8 @@ void BM_AddOwnCommitEngine(benchmark::State& state) {
   makeFiles();
   sqlite3* db = openRaw(rawPath(), kDataPassword);
   sqlite3_stmt* ins;
-  sqlite3_prepare_v2(db, "INSERT INTO records(data, memo, k0, k1, k2, k3, k4) VALUES(?,?,?,?,?,?,?)",
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO records(data, memo, k0, k1, k2, k3, k4) VALUES(?,?,?,?,?,?,?)",
                      -1, &ins, nullptr);
   std::mt19937 rng(11);
   long n = 2000000;
@@ -414,9 +425,12 @@ void BM_AddOwnCommitEngine(benchmark::State& state) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_bind_blob(ins, 1, &buffer, 81, SQLITE_STATIC);
     std::string memo = buffer.MEMO.str();
-    if (memo.empty()) sqlite3_bind_null(ins, 2);
-    else sqlite3_bind_blob(ins, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
-    for (int i = 0; i < 5; ++i) sqlite3_bind_blob(ins, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
+    if (memo.empty())
+      sqlite3_bind_null(ins, 2);
+    else
+      sqlite3_bind_blob(ins, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
+    for (int i = 0; i < 5; ++i)
+      sqlite3_bind_blob(ins, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
     check(sqlite3_step(ins), db, "insert");
     sqlite3_reset(ins);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
@@ -467,9 +481,12 @@ void BM_PutOwnCommitEngine(benchmark::State& state) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_bind_blob(up, 1, &buffer, 81, SQLITE_STATIC);
     std::string memo = buffer.MEMO.str();
-    if (memo.empty()) sqlite3_bind_null(up, 2);
-    else sqlite3_bind_blob(up, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
-    for (int i = 0; i < 5; ++i) sqlite3_bind_blob(up, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
+    if (memo.empty())
+      sqlite3_bind_null(up, 2);
+    else
+      sqlite3_bind_blob(up, 2, memo.data(), static_cast<int>(memo.size()), SQLITE_STATIC);
+    for (int i = 0; i < 5; ++i)
+      sqlite3_bind_blob(up, 3 + i, k[i].data(), static_cast<int>(k[i].size()), SQLITE_STATIC);
     sqlite3_bind_int64(up, 8, ptr);
     check(sqlite3_step(up), db, "update");
     sqlite3_reset(up);
@@ -498,7 +515,8 @@ void BM_ScanKeyOrder(benchmark::State& state) {
       ++total;
     }
   }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScanKeyOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -521,7 +539,8 @@ void BM_ScanKeyOrderEngine(benchmark::State& state) {
     }
     sqlite3_reset(q);
   }
-  state.counters["records/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
   sqlite3_finalize(q);
   sqlite3_close(db);
 }

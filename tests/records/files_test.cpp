@@ -141,7 +141,8 @@ TEST_F(Files, OwnerPasswordsEncipherEveryPageAndLogFrame) {
   t.f.setPassword("Walnut");
   t.f.CREATE();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
-  for (int i = 0; i < 200; ++i) t.add(secret.substr(0, 8) + std::to_string(i), "C" + std::to_string(i), i, secret);
+  for (int i = 0; i < 200; ++i)
+    t.add(secret.substr(0, 8) + std::to_string(i), "C" + std::to_string(i), i, secret);
   // While the file is open its latest pages are in the log.
   ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
   std::string bytes = readAll(path) + readAll(path + "-wal") + readAll(path + "-shm");
@@ -198,8 +199,9 @@ TEST_F(Files, KeysThatCannotBeTrustedAre46UntilRebuilt) {
        "DROP TRIGGER records_keys_update; UPDATE records SET k0 = x'00' WHERE ptr = 3"},
       {"key definitions changed", "UPDATE keydefs SET def = 'image 0' WHERE idx = 2"},
       {"a foreign index", "CREATE INDEX mine ON records(memo)"},
-      {"count wrong", "UPDATE meta SET value = 99 WHERE name = 'records'; "
-                      "UPDATE meta SET value = 'suspect' WHERE name = 'state'"},
+      {"count wrong",
+       "UPDATE meta SET value = 99 WHERE name = 'records'; "
+       "UPDATE meta SET value = 'suspect' WHERE name = 'state'"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(path);
@@ -229,8 +231,8 @@ TEST_F(Files, AnOutsideToolCannotWriteRecordsPastTheKeys) {
   makeFile(3);
   Raw raw(path);
   char* msg = nullptr;
-  int rc = sqlite3_exec(raw.db, "UPDATE records SET data = data WHERE ptr = 1", nullptr, nullptr,
-                        &msg);
+  int rc =
+      sqlite3_exec(raw.db, "UPDATE records SET data = data WHERE ptr = 1", nullptr, nullptr, &msg);
   EXPECT_NE(rc, SQLITE_OK);
   sqlite3_free(msg);
   EXPECT_EQ(raw.value("SELECT count(*) FROM records"), 3);  // but it can read them

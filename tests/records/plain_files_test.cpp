@@ -19,7 +19,8 @@ TEST_F(PlainFiles, NamesHoldOnlyTheCharactersOfDosNamesAndSlashes) {
   for (const char* ok : {"REPORT.TXT", "a#$%&'()!-_`{}.x", "x@y:z", "dir/sub/F.TXT", "C\\T.TXT"}) {
     EXPECT_EQ(checkFileName(ok), 0) << ok;
   }
-  for (const char* bad : {"", "two words", "a*b", "what?", "a<b", "a|b", "semi;colon", "\x84.TXT"}) {
+  for (const char* bad :
+       {"", "two words", "a*b", "what?", "a<b", "a|b", "semi;colon", "\x84.TXT"}) {
     EXPECT_EQ(checkFileName(bad), 13) << bad;
     EXPECT_EQ(ERROR(), "INVALID DATA");
   }
@@ -60,9 +61,9 @@ TEST_F(PlainFiles, ADestinationThatCannotBeUsedGoesToTheStandardPrinter) {
   const Case cases[] = {
       {tmp.file("no/such/folder/R.TXT"), 3},
       {"bad*name", 13},
-      {tmp.file("TINY.DAT"), 51},              // a record file the program has open
-      {"+" + tmp.file("ERROR.LOG"), 51},       // a plain file the program has open
-      {"LPT2", 5},                             // a port the settings leave unset
+      {tmp.file("TINY.DAT"), 51},         // a record file the program has open
+      {"+" + tmp.file("ERROR.LOG"), 51},  // a plain file the program has open
+      {"LPT2", 5},                        // a port the settings leave unset
   };
   for (const auto& c : cases) {
     std::filesystem::remove(prn);

@@ -38,8 +38,12 @@ class Positions : public ::testing::Test {
   }
   // Six records whose name order (A..F) differs from their pointer order.
   void addSix() {
-    for (auto [n, c, v] : {std::tuple{"D", "c4", 4}, {"B", "c2", 2}, {"F", "c6", 6},
-                           {"A", "c1", 1}, {"E", "c5", 5}, {"C", "c3", 3}}) {
+    for (auto [n, c, v] : {std::tuple{"D", "c4", 4},
+                           {"B", "c2", 2},
+                           {"F", "c6", 6},
+                           {"A", "c1", 1},
+                           {"E", "c5", 5},
+                           {"C", "c3", 3}}) {
       t.add(n, c, v);
     }
   }
@@ -95,8 +99,8 @@ TEST_F(Positions, SkipMovesFromTheRecordLastRead) {
     const char* nextReads;  // what NEXT returns after the skip ("" = nothing)
   };
   const Case cases[] = {
-      {"D", -1, "D"}, {"D", -3, "B"}, {"B", -3, "A"}, {"A", -3, "A"}, {"A", 2, "D"},
-      {"D", 2, "G"},  // past the end: nothing more (G stands for none)
+      {"D", -1, "D"}, {"D", -3, "B"}, {"B", -3, "A"}, {"A", -3, "A"},
+      {"A", 2, "D"},  {"D", 2, "G"},  // past the end: nothing more (G stands for none)
       {"F", 1, "G"},  {"C", 0, "D"},  {"F", -6, "A"},
   };
   for (const auto& c : cases) {

@@ -172,7 +172,7 @@ struct Done {
 
 TEST_F(Processes, AWriterKilledAtAnyMomentLosesNoWriteThatReturned) {
   std::mt19937 rng(12345);
-  std::map<long, int> live;  // pointer -> seq of the records the writer added
+  std::map<long, int> live;     // pointer -> seq of the records the writer added
   std::map<long, int> version;  // pointer -> last memo version reported
   std::set<long> deleted;
   int nextSeq = 1;

@@ -228,7 +228,7 @@ TEST_F(Records, BatchWritesTogetherOrNotAtAll) {
   t.f.beginBatch();
   for (int i = 0; i < 50; ++i) t.add("N" + std::to_string(i), "C" + std::to_string(i), i);
   t.set("n1", "c1", 1000);  // BY_CODE folds case: the same as N1, C1
-  t.f.ADD();  // refused alone; the batch goes on
+  t.f.ADD();                // refused alone; the batch goes on
   EXPECT_EQ(ERRORCODE(), 40);
   t.f.endBatch();
   EXPECT_EQ(ERRORCODE(), 0);

@@ -12,7 +12,9 @@ int Statement::prepare(sqlite3* db, const std::string& sql) {
   return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt_, nullptr);
 }
 
-int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execute(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 int reportEngineError(sqlite3* db, int rc) {
   int code = 0;

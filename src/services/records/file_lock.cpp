@@ -21,9 +21,9 @@ constexpr off_t kAccessByte = 0x40010000;
 int missingFileCode(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  struct stat st{};
+  struct stat st {};
   return (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? err::FileNotFound
-                                                                 : err::PathNotFound;
+                                                                : err::PathNotFound;
 }
 
 int FileLock::acquire(const std::string& path, bool exclusive) {
@@ -31,7 +31,7 @@ int FileLock::acquire(const std::string& path, bool exclusive) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     int e = errno;
-    int code = (e == ENOENT || e == ENOTDIR) ? missingFileCode(path)
+    int code = (e == ENOENT || e == ENOTDIR)               ? missingFileCode(path)
                : (e == EACCES || e == EROFS || e == EPERM) ? err::AccessDenied
                : e == EISDIR                               ? err::InvalidDataFile
                                                            : err::OsError;
@@ -42,13 +42,13 @@ int FileLock::acquire(const std::string& path, bool exclusive) {
     }
     return code;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     setErrorCode(err::InvalidDataFile);
     return err::InvalidDataFile;
   }
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = kAccessByte;
@@ -68,7 +68,7 @@ void FileLock::release() {
 }
 
 bool FileLock::readHeader(unsigned char* out, int n, long long& size) const {
-  struct stat st{};
+  struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
   size = st.st_size;
   if (size < n) return false;
@@ -76,7 +76,7 @@ bool FileLock::readHeader(unsigned char* out, int n, long long& size) const {
 }
 
 bool FileLock::onNetworkFileSystem() const {
-  struct statfs fs{};
+  struct statfs fs {};
   if (fd_ < 0 || ::fstatfs(fd_, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
     case 0x6969UL:      // NFS

@@ -15,9 +15,9 @@ enum class FieldType { Text, Byte, Short, Long };
 struct FieldDef {
   std::string_view name;  // as the layout spells it: "DIR:LASTNAME"
   FieldType type;
-  int width;              // bytes of one element
-  int offset;             // from the start of the record
-  int elements = 1;       // an array field repeats its element
+  int width;         // bytes of one element
+  int offset;        // from the start of the record
+  int elements = 1;  // an array field repeats its element
 };
 
 struct KeyDef {
@@ -25,7 +25,7 @@ struct KeyDef {
   std::vector<int> components;  // indices into FileLayout::fields
   bool unique = false;
   bool foldCase = false;
-  bool excludeBlank = true;     // records with all components blank/zero get no entry
+  bool excludeBlank = true;  // records with all components blank/zero get no entry
 };
 
 enum class OwnerPassword { None, DataFile, UserFile };

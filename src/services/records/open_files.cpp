@@ -38,7 +38,7 @@ void forgetOpenFile(RecordFile::Impl* file) { registry().files.erase(file); }
 
 bool isOpenRecordFile(unsigned long long device, unsigned long long inode) {
   for (RecordFile::Impl* f : registry().files) {
-    struct stat st{};
+    struct stat st {};
     if (f->lock.fd() >= 0 && ::fstat(f->lock.fd(), &st) == 0 && st.st_dev == device &&
         st.st_ino == inode) {
       return true;

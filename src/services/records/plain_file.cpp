@@ -28,12 +28,12 @@ std::set<int>& plainFds() {
 }
 
 int osFailure(int e, const std::string& path) {
-  int code = (e == ENOENT)                                 ? records::missingFileCode(path)
-             : (e == ENOTDIR)                              ? err::PathNotFound
-             : (e == EACCES || e == EPERM || e == EROFS)   ? err::AccessDenied
-             : (e == EISDIR)                               ? err::AccessDenied
-             : (e == EMFILE || e == ENFILE)                ? 4  // TOO MANY OPEN FILES
-                                                           : err::OsError;
+  int code = (e == ENOENT)                               ? records::missingFileCode(path)
+             : (e == ENOTDIR)                            ? err::PathNotFound
+             : (e == EACCES || e == EPERM || e == EROFS) ? err::AccessDenied
+             : (e == EISDIR)                             ? err::AccessDenied
+             : (e == EMFILE || e == ENFILE)              ? 4  // TOO MANY OPEN FILES
+                                                         : err::OsError;
   if (code == err::OsError) {
     setOsError(std::strerror(e));
   } else {
@@ -61,10 +61,10 @@ int checkFileName(std::string_view name) {
 }
 
 bool fileIsOpenInProgram(const std::string& path) {
-  struct stat target{};
+  struct stat target {};
   if (::stat(path.c_str(), &target) != 0) return false;
   for (int fd : plainFds()) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
       return true;
     }
@@ -270,7 +270,7 @@ void TextReader::open(const std::string& name) {
   close();
   if (checkFileName(name) != err::None) return;
   if (file_.open(name, O_RDONLY) != err::None) return;
-  struct stat st{};
+  struct stat st {};
   ::fstat(file_.fd(), &st);
   size_ = static_cast<long>(st.st_size);
   position_ = 1;

@@ -97,8 +97,9 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
       if (from.kind == Bound::Max) {
         s.done = true;
       } else if (from.kind == Bound::Min || from.inclusive) {
-        bind(stmtFor(recFwdFrom, "SELECT ptr, data, memo, NULL FROM records WHERE ptr >= ?2 "
-                                 "ORDER BY ptr"),
+        bind(stmtFor(recFwdFrom,
+                     "SELECT ptr, data, memo, NULL FROM records WHERE ptr >= ?2 "
+                     "ORDER BY ptr"),
              s.image1, from.kind == Bound::Min ? 0 : from.ptr);
       } else {
         bind(stmtFor(recFwdAfter,
@@ -109,12 +110,14 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
       if (from.kind == Bound::Min) {
         s.done = true;
       } else if (from.kind == Bound::Max || from.inclusive) {
-        bind(stmtFor(recBwdFrom, "SELECT ptr, data, memo, NULL FROM records WHERE ptr <= ?2 "
-                                 "ORDER BY ptr DESC"),
+        bind(stmtFor(recBwdFrom,
+                     "SELECT ptr, data, memo, NULL FROM records WHERE ptr <= ?2 "
+                     "ORDER BY ptr DESC"),
              s.image1, from.kind == Bound::Max ? LLONG_MAX : from.ptr);
       } else {
-        bind(stmtFor(recBwdAfter, "SELECT ptr, data, memo, NULL FROM records WHERE ptr < ?2 "
-                                  "ORDER BY ptr DESC"),
+        bind(stmtFor(recBwdAfter,
+                     "SELECT ptr, data, memo, NULL FROM records WHERE ptr < ?2 "
+                     "ORDER BY ptr DESC"),
              s.image1, from.ptr);
       }
     }

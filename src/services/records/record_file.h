@@ -87,9 +87,9 @@ class RecordFile {
   void BUILD();   // opens for this program alone and rebuilds every key
   bool isOpen() const;
 
-  void SET();                                   // record order, before the first
-  void SET(const Key& key);                     // before the first in key order
-  void SET(const Key& key, KeyValue);           // at the value in the buffer
+  void SET();                                        // record order, before the first
+  void SET(const Key& key);                          // before the first in key order
+  void SET(const Key& key, KeyValue);                // at the value in the buffer
   void SET(const Key& key, KeyValue, long pointer);  // at exactly that record
   void NEXT();
   void PREVIOUS();
@@ -103,7 +103,7 @@ class RecordFile {
   void PUT();
   void ADD();
   void DELETE();
-  void HOLD();     // 43 when another process holds the file past a short wait
+  void HOLD();  // 43 when another process holds the file past a short wait
   void RELEASE();
 
   long POINTER() const;  // of the current record; 0 when none

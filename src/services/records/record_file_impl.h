@@ -60,9 +60,9 @@ struct OrderStatements {
 // (entries with a greater image after those with an equal one).
 struct Stream {
   Statement* stmt = nullptr;
-  Statement* next = nullptr;  // the second phase, bound with image2
-  std::string image1, image2; // bound to the phases (must outlive them)
-  bool rowReady = false;      // stmt stands on a row not yet taken
+  Statement* next = nullptr;   // the second phase, bound with image2
+  std::string image1, image2;  // bound to the phases (must outlive them)
+  bool rowReady = false;       // stmt stands on a row not yet taken
   bool done = false;
   void reset() {
     if (stmt) stmt->reset();

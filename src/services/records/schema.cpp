@@ -92,10 +92,9 @@ std::string RecordFile::Impl::triggerSql(bool insert) const {
 }
 
 std::string RecordFile::Impl::countTriggerSql(bool insert) const {
-  return std::string("CREATE TRIGGER records_count_") + (insert ? "insert" : "delete") +
-         " AFTER " + (insert ? "INSERT" : "DELETE") +
-         " ON records BEGIN UPDATE meta SET value = value " + (insert ? "+" : "-") +
-         " 1 WHERE name = 'records'; END";
+  return std::string("CREATE TRIGGER records_count_") + (insert ? "insert" : "delete") + " AFTER " +
+         (insert ? "INSERT" : "DELETE") + " ON records BEGIN UPDATE meta SET value = value " +
+         (insert ? "+" : "-") + " 1 WHERE name = 'records'; END";
 }
 
 int RecordFile::Impl::createSchemaObjects(sqlite3* c) {
@@ -248,7 +247,8 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
     s.finalize();
     const char* want = network ? "delete" : "wal";
     if (mode != want) {
-      rc = records::execute(db, network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+      rc = records::execute(db,
+                            network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
       if (rc != SQLITE_OK) {
         int code = records::reportEngineError(db, rc);
         close();
@@ -385,8 +385,9 @@ int RecordFile::Impl::deepCheck() {
     return err::KeyMustBeRebuilt;
   }
   s.finalize();
-  if (s.prepare(db, "SELECT (SELECT count(*) FROM records) = (SELECT value FROM meta WHERE "
-                    "name = 'records')") != SQLITE_OK ||
+  if (s.prepare(db,
+                "SELECT (SELECT count(*) FROM records) = (SELECT value FROM meta WHERE "
+                "name = 'records')") != SQLITE_OK ||
       s.step() != SQLITE_ROW || s.columnInt(0) != 1) {
     return err::KeyMustBeRebuilt;
   }
@@ -421,8 +422,8 @@ int RecordFile::Impl::rebuild() {
     if (rc != SQLITE_DONE) return failWith(rc);
   }
   for (const auto& [type, name] : objects) {
-    std::string sql = (type == "index" ? "DROP INDEX " : "DROP TRIGGER ") +
-                      records::quoteIdentifier(name);
+    std::string sql =
+        (type == "index" ? "DROP INDEX " : "DROP TRIGGER ") + records::quoteIdentifier(name);
     if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
   }
   std::set<std::string> cols;
@@ -485,9 +486,8 @@ int RecordFile::Impl::rebuild() {
 int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
   sqlite3* c = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &c,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(
+      file.c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   *out = c;
   if (rc == SQLITE_OK) rc = configureConnection(c, false);
   if (rc == SQLITE_OK && password.empty()) rc = records::execute(c, "PRAGMA page_size = 4096");
@@ -501,7 +501,8 @@ int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
   if (rc == SQLITE_OK) {
     std::string sql =
         "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
-    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i)) + " BLOB";
+    for (size_t i = 0; i < layout.keys.size(); ++i)
+      sql += ", " + col(static_cast<int>(i)) + " BLOB";
     sql += ")";
     rc = records::execute(c, sql.c_str());
   }
@@ -583,7 +584,7 @@ int RecordFile::Impl::create() {
   }
   covering = layout.recordLength + layout.memoSize() <= kCoveringLimit;
   const std::string p = path.empty() ? std::string(layout.diskName) : path;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) == 0) {
     // Never made anew over a file that exists: its records would be lost.
     setErrorCode(err::AccessDenied);
@@ -674,7 +675,8 @@ int RecordFile::Impl::rebuildByCopy() {
           to.bindBlob(static_cast<int>(i) + 4, imgs[i]);
         }
       }
-      if (to.step() != SQLITE_DONE) return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+      if (to.step() != SQLITE_DONE)
+        return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
       to.reset();
       ++count;
       highest = std::max(highest, ptr);
