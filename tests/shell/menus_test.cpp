@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "data/direct.h"
 #include "security/signon_fixture.h"
 #include "services/screen/dialogs.h"
 
@@ -338,6 +339,29 @@ TEST_F(Menus, AfterAnItemTheMenuStaysOpenWithTheBarOnIt) {
   EXPECT_EQ(term.attr(kMgmtItemRow + 14, kMgmtItemCol), 0x70);
   EXPECT_EQ(term.attr(kMgmtItemRow, kMgmtItemCol), 0x1E);
   EXPECT_EQ(entries(), (Entries{"MAIN_MENU||0", "MGMT_MENU||0", "REPORTS||0", "MGMT_MENU||0"}));
+}
+
+TEST_F(Menus, LeavingABrowseListWithEscKeepsItsMenuOpen) {
+  DIRECT.setPassword("");
+  DIRECT.setPath((dir_ / "DIRECT.DAT").string());
+  DIRECT.CREATE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  DIRECT.clearBuffer();
+  DIR.LASTNAME = "SMITH";
+  DIR.FIRSTNAM = "ANNA";
+  DIRECT.ADD();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  // "Find by Last name", then Esc in the list.
+  term.key(Home).key('m').key(Home).key(Enter);
+  bool listShown = false;
+  term.key(Esc);
+  term.when(1, [&] { listShown = utf8(screenText()).find("SMITH") != std::string::npos; });
+  runMainMenuToTheEnd();
+  DIRECT.CLOSE();
+  EXPECT_TRUE(listShown);
+  EXPECT_TRUE(shows("FILE MANAGEMENT MENU"));
+  EXPECT_EQ(term.attr(kMgmtItemRow, kMgmtItemCol), 0x70);
+  EXPECT_EQ(entries(), (Entries{"MAIN_MENU||0", "MGMT_MENU||0", "SHO_LASTNAME||0"}));
 }
 
 TEST_F(Menus, TabAndCtrlEnterRunTheBarsItem) {
