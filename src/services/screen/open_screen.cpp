@@ -3,6 +3,8 @@
 // field_*.cpp.
 #include "services/screen/open_screen.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -105,6 +107,13 @@ OpenScreen::OpenScreen(const Screen& screen) : def_(screen) {
 }
 
 OpenScreen::~OpenScreen() {
+  // What a masked field held (a password) does not outlive the screen.
+  for (Field& f : fields_) {
+    for (std::string* s : {&f.hidden, &f.original}) {
+      explicit_bzero(s->data(), s->size());
+      s->clear();
+    }
+  }
   Console& con = console();
   std::size_t i = 0;
   for (int r = 0; r < area_.rows; ++r) {
