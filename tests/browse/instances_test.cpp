@@ -119,8 +119,7 @@ TEST_F(Instances, EachList) {
     SCOPED_TRACE(c.logged);
     attachTerminal(&term);
     term.clearScript();
-    // Up and Down keep the record under the bar; the text is longer than
-    // the locator by two characters, which are dropped.
+    // A text two characters longer than the locator: they are dropped.
     term.type(std::string(static_cast<std::size_t>(c.locatorWidth) + 2, 'Q'));
     run(c.proc);
     EXPECT_EQ(GLO.MENUCHOICE, c.logged);
