@@ -91,6 +91,46 @@ TEST_F(Instances, ScreenOfTheListByLastName) {
   }
 }
 
+// The top of three more screens: bars on rows 2 and 4 and their joints.
+TEST_F(Instances, TopsOfOtherScreens) {
+  oneOfEach();
+  struct Case {
+    void (*proc)();
+    const char* rows;  // rows 1 .. 5
+  } cases[] = {
+      {SHO_DIRECTRY,
+       "╔══════════════════════════════════════════════════════════════════════════════╗\n"
+       "║ ↑↓ to select                                                   ESC to exit   ║\n"
+       "╠════════════════════════════════════════════════════╦═════════════════════════╣\n"
+       "║             Enter Last name:                       ║ If M is \"Y\" see memo    ║\n"
+       "╠════════════════════════════════════════════════════╩═════════════════════════╣\n"},
+      {SHO_MISCNBRS,
+       "╔═══════════════════════╦══════════════╦════════════════════════╦══════════════╗\n"
+       "║ ↑↓ and ENTER to select║ DEL to delete║ INS to create new entry║ ESC to exit  ║\n"
+       "╠═══════════════════════╩══════════════╩════════════════════════╩══════════════╣\n"
+       "║        Enter Description:                                                    ║\n"
+       "╠══════════════════════════════════════════════════════════════════════════════╣\n"},
+      {SHO_LAST,
+       "╔══════════════╦═══════════════╦═════════════════════════╦═════════════════════╗\n"
+       "║ ↑↓ to select ║ DEL to delete ║ INS to create new entry ║     ESC to exit     ║\n"
+       "╠══════════════╩═════╦═════════╩═════════════════════════╩═════════════════════╣\n"
+       "║  ENTER for details ║          Enter Last name:                               ║\n"
+       "╠════════════════════╩═════════════════════════════════════════════════════════╣\n"},
+  };
+  for (const Case& c : cases) {
+    attachTerminal(&term);
+    term.clearScript();
+    run(c.proc);
+    std::string top;
+    for (int r = 1; r <= 5; ++r) {
+      std::string line = utf8(term.row(r));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      top += line + '\n';
+    }
+    EXPECT_EQ(top, c.rows);
+  }
+}
+
 // Each list over one record of its file: the name it logs, its locator
 // (typed past its width), its first column, its bar and the memo marker.
 TEST_F(Instances, EachList) {
