@@ -24,6 +24,7 @@
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
+#include "services/terminal/real_terminal.h"
 #include "shell/g_openfiles.h"
 #include "shell/menus.h"
 
@@ -88,9 +89,10 @@ void QUARV3() {
 
   if (GLO.MOUSESTATUS == 0) MICKEY_OFF();
   if (handedOver) {
-    // The last frame the terminal shows: the box stays there for the
-    // calling program to draw over.
+    // The last frame the terminal shows: the box stays there, on the
+    // terminal's normal screen, for the calling program to draw over.
     OpenScreen returning(kReturningBox);
+    keepRealTerminalFrame(true);
     present();
   }
 }

@@ -54,6 +54,9 @@ TEST(SignonEndToEnd, SignsOnWalksTheMenusAndLogsEachStep) {
   s.send(kEsc);
   EXPECT_EQ(exitCode(s.waitExit()), 0);
   expectRestored(s);
+  // Signed on here, nobody to hand back to: nothing of the program's screen
+  // is left on the normal one.
+  EXPECT_EQ(s.text().find_first_not_of(" \n"), std::string::npos) << s.text();
 
   EXPECT_EQ(accessLog(inst),
             (Log{"JSMITH|LogON||(User Id) JSMITH|0", "JSMITH|LogON||(User Password)|0",
@@ -102,12 +105,16 @@ TEST(SignonEndToEnd, AValidHandOverGoesStraightToTheMainMenu) {
   EXPECT_FALSE(shows(s, kSignOnTitle));
   s.send(kEsc);
   EXPECT_EQ(exitCode(s.waitExit()), 0);
-  // The closing box is the program's last frame; the terminal's own screen
-  // comes back when the program ends, so it is looked for in what was sent.
-  const std::string& out = s.output();
-  auto box = out.rfind("Returning");
-  EXPECT_NE(box, std::string::npos);
-  EXPECT_NE(out.find("Please Wait...", box == std::string::npos ? 0 : box), std::string::npos);
+  // The closing box stays on the terminal's normal screen for the calling
+  // program to draw over. The last frame filled all 25 rows, so the screen
+  // moved up a row for the prompt that comes on the row below it.
+  expectRestored(s);
+  EXPECT_EQ(cells(s, 11, 37, 9), "Returning") << s.text();
+  EXPECT_EQ(cells(s, 13, 35, 14), "Please Wait...") << s.text();
+  EXPECT_TRUE(s.screen().look(11, 37).blink);
+  EXPECT_EQ(s.screen().cursorRow(), 25);
+  EXPECT_EQ(s.screen().cursorCol(), 1);
+  EXPECT_EQ(s.row(25), std::string(80, ' '));
   // The hand-over record names the user as stored; the signed-on user keeps
   // the id as handed over.
   EXPECT_EQ(accessLog(inst), (Log{"JSMITH|Transf||(User Id) JSMITH|0", "jsmith|||MAIN_MENU|0"}));

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "e2e/vterm_screen.h"
+#include "services/terminal/cell_style.h"
 #include "services/terminal/cp437.h"
 #include "services/values/keys.h"
 
@@ -46,11 +49,29 @@ class PtyTerminal {
   }
 
   // Everything the terminal was sent so far goes into the screen; the
-  // number of bytes that were.
-  std::size_t sync() {
+  // number of bytes that were. With an action, what it sends too: it runs
+  // while the output is read, so that it cannot fill the pty and block.
+  std::size_t sync(const std::function<void()>& action = {}) {
     static constexpr std::string_view kMarker = "\x1b]7777;sync\x07";
-    if (::write(slave_, kMarker.data(), kMarker.size()) != ssize_t(kMarker.size()))
-      throw std::runtime_error("write marker");
+    auto mark = [this] {
+      if (::write(slave_, kMarker.data(), kMarker.size()) != ssize_t(kMarker.size()))
+        throw std::runtime_error("write marker");
+    };
+    std::thread writer;
+    if (action) {
+      writer = std::thread([&] {
+        action();
+        mark();
+      });
+    } else {
+      mark();
+    }
+    struct Join {
+      std::thread& t;
+      ~Join() {
+        if (t.joinable()) t.join();
+      }
+    } join{writer};
     std::string got;
     for (int waited = 0; got.find(kMarker) == std::string::npos && waited < 5000; waited += 10) {
       pollfd p{master_, POLLIN, 0};
@@ -320,6 +341,76 @@ TEST(RealTerminal, CloseRestoresTheTerminal) {
   term->close();            // a second time does nothing
   auto again = pty.open();  // and the terminal can be opened again
   EXPECT_NE(again, nullptr);
+}
+
+// Closing with keepLastFrame: the frame on the normal screen where it
+// stood, the cursor on the row below it, nothing else written there.
+struct KeptCase {
+  const char* name;
+  int rows, cols;
+  bool keep;
+  int endRows = 0, endCols = 0;  // a size to shrink to before closing
+  int top = 0, left = 0;         // where frame row 1, column 1 ends up (1-based)
+  int cursorRow = 0;             // 0: nothing is left on the normal screen
+};
+
+TEST(RealTerminal, KeepsTheLastFrameOnTheNormalScreenWhenAsked) {
+  // Every code, and attributes of every colour, brightness and blink.
+  Frame f;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c)
+      f[r][c] = {std::uint8_t((r * kCols + c) & 0xFF), std::uint8_t((r * 7 + c * 13) & 0xFF)};
+  const KeptCase cases[] = {
+      // name, rows, cols, keep, endRows, endCols, top, left, cursorRow
+      {"exact fit", 25, 80, true, 0, 0, 0, 1, 25},          // moved up a row for the prompt
+      {"taller", 27, 80, true, 0, 0, 2, 1, 27},             // a row above and one below
+      {"larger, centred", 31, 120, true, 0, 0, 4, 21, 29},  // where it stood
+      {"not asked", 27, 80, false},                         // nothing left
+      {"too small at the end", 27, 80, true, 24, 80},       // nothing fits
+  };
+  for (const KeptCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    PtyTerminal pty(k.rows, k.cols);
+    auto term = pty.open();
+    pty.sync([&] { term->present(f, {3, 4, false}); });
+    term->keepLastFrame(k.keep);
+    int rows = k.rows, cols = k.cols;
+    if (k.endRows) {
+      pty.resize(k.endRows, k.endCols);
+      rows = k.endRows, cols = k.endCols;
+    }
+    std::size_t leftAt = pty.output.size();
+    pty.sync([&] { term->close(); });
+    ASSERT_FALSE(pty.screen.altScreen());
+    for (std::size_t i = leftAt; i < pty.output.size(); ++i) {
+      unsigned char b = pty.output[i];
+      ASSERT_FALSE(b < 0x20 && b != 0x1B && b != '\r' && b != '\n') << "control byte " << int(b);
+    }
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= cols; ++c) {
+        int fr = r - k.top, fc = c - k.left;
+        bool inFrame = k.cursorRow && fr >= 0 && fr < kRows && fc >= 0 && fc < kCols;
+        if (!inFrame) {
+          ASSERT_EQ(pty.screen.glyph(r, c), U' ') << "row " << r << " col " << c;
+          continue;
+        }
+        const Cell& cell = f[fr][fc];
+        CellStyle st = cellStyle(cell.attr, 256);
+        VtermScreen::Look l = pty.screen.look(r, c);
+        ASSERT_EQ(pty.screen.glyph(r, c), cp437ToUnicode(cell.ch)) << "row " << r << " col " << c;
+        ASSERT_EQ(l.fg, st.fg) << "row " << r << " col " << c;
+        ASSERT_EQ(l.bg, st.bg) << "row " << r << " col " << c;
+        ASSERT_EQ(l.blink, st.blink) << "row " << r << " col " << c;
+      }
+    }
+    if (k.cursorRow) {
+      EXPECT_EQ(pty.screen.cursorRow(), k.cursorRow);
+      EXPECT_EQ(pty.screen.cursorCol(), 1);
+      VtermScreen::Look after = pty.screen.look(k.cursorRow, 1);
+      EXPECT_EQ(after.fg, -1) << "attributes reset";
+      EXPECT_EQ(after.bg, -1) << "attributes reset";
+    }
+  }
 }
 
 TEST(RealTerminal, OnlyOneAtATime) {

@@ -55,11 +55,9 @@ bool takesModernRequests(std::string_view term) {
 }
 
 // A terminfo string without its padding ($<5>), for writing it raw.
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+std::string withoutPadding(const char* s) {
   std::string out;
-  for (const char* p = s; *p; ++p) {
+  for (const char* p = s; p && *p; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* close = std::strchr(p, '>');
       if (close) {
@@ -72,12 +70,51 @@ std::string capability(const char* name) {
   return out;
 }
 
+bool isCapability(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  return isCapability(s) ? withoutPadding(s) : std::string();
+}
+
+// Parameterised ones; empty when the terminal lacks them.
+std::string capability(const char* name, int p1) {
+  const char* s = tigetstr(name);
+  return isCapability(s) ? withoutPadding(tiparm(s, p1)) : std::string();
+}
+
+std::string capability(const char* name, int p1, int p2) {
+  const char* s = tigetstr(name);
+  return isCapability(s) ? withoutPadding(tiparm(s, p1, p2)) : std::string();
+}
+
 // DECSCUSR-style cursor shape through the Ss capability.
 std::string cursorShape(int shape) {
   const char* ss = tigetstr("Ss");
   if (ss == nullptr || ss == reinterpret_cast<const char*>(-1)) return {};
   const char* s = tiparm(ss, shape);
   return s ? std::string(s) : std::string();
+}
+
+// The glyph as UTF-8; a control character (which the code page table
+// never gives) as a blank, so that cell data cannot move the cursor.
+void appendGlyph(std::string& out, char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0x10FFFF) c = U' ';
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
 }
 
 bool utf8Locale() {
@@ -171,6 +208,7 @@ struct RealTerminal::Impl {
 
   int rows = 0, cols = 0, top = 0, left = 0;
   bool small = false;
+  bool keepFrame = false;  // closing draws the last frame on the normal screen
 
   Frame wanted{};
   Cursor wantedCursor{};
@@ -437,6 +475,58 @@ struct RealTerminal::Impl {
     }
   }
 
+  // ---- the frame that stays ----
+
+  // The renditions of a style from nothing: sgr0 first, as terminfo has
+  // no way to switch off bold or blink alone.
+  std::string styleBytes(const CellStyle& st) {
+    std::string out = capability("sgr0");
+    if (st.bold) out += capability("bold");
+    if (st.blink) out += capability("blink");
+    if (st.reverse) out += capability("rev");
+    if (st.fg >= 0) out += capability("setaf", st.fg);
+    if (st.bg >= 0) out += capability("setab", st.bg);
+    return out;
+  }
+
+  // The last frame drawn anew on the normal screen, at the place it has
+  // on the alternate one, then the cursor on the row below (scrolling
+  // the screen up a row when the frame ends on the last). Made while the
+  // terminal description is still there; empty when nothing can be drawn.
+  std::string keptFrameBytes() {
+    if (!haveWanted) return {};
+    int r = rows, c = cols;
+    if (auto s = terminalSize(outFd); s && s->rows > 0 && s->cols > 0) r = s->rows, c = s->cols;
+    if (r < kRows || c < kCols) return {};
+    const int y = (r - kRows) / 2, x = (c - kCols) / 2;
+    // Writing the very last cell of the screen scrolls a terminal that
+    // wraps at once; such a terminal keeps its own cell there.
+    const bool lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    std::string out;
+    CellStyle last;
+    bool styled = false;
+    for (int row = 0; row < kRows; ++row) {
+      out += capability("cup", y + row, x);
+      for (int col = 0; col < kCols; ++col) {
+        if (lastCellScrolls && y + row == r - 1 && x + col == c - 1) break;
+        const Cell& cell = wanted[row][col];
+        CellStyle st = cellStyle(cell.attr, colours);
+        if (!styled || !(st == last)) out += styleBytes(st);
+        last = st;
+        styled = true;
+        appendGlyph(out, cp437ToUnicode(cell.ch));
+      }
+    }
+    out += capability("sgr0");
+    if (y + kRows < r) {
+      out += capability("cup", y + kRows, 0);
+    } else {
+      std::string ind = capability("ind");
+      out += capability("cup", r - 1, 0) + (ind.empty() ? "\n" : ind) + "\r";
+    }
+    return out;
+  }
+
   // ---- opening and closing ----
 
   void leaveBytes() {
@@ -461,9 +551,11 @@ struct RealTerminal::Impl {
     if (keyboardProtocols) off += kKeyboardOff;
     off += capability("rmkx");
     send(off);
+    std::string kept = keepFrame ? keptFrameBytes() : std::string();
     curs_set(1);
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
-    endwin();
+    endwin();  // leaves the alternate screen
+    send(kept);
     delscreen(screen);
     screen = nullptr;
     if (inFile) std::fclose(inFile);
@@ -590,8 +682,14 @@ void RealTerminal::close() {
   impl_->close();
 }
 
+void RealTerminal::keepLastFrame(bool keep) { impl_->keepFrame = keep; }
+
 void restoreRealTerminal() {
   if (gOpen) gOpen->close();
+}
+
+void keepRealTerminalFrame(bool keep) {
+  if (gOpen) gOpen->keepLastFrame(keep);
 }
 
 }  // namespace quarv
