@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO  ?= demo
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build programs run test bench clean
 
 all: build
 
@@ -16,7 +16,10 @@ $(BUILD)/build.ninja: CMakeLists.txt | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+programs: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quarv3 quarvadm
+
+run: programs
 	@scripts/demo-dir $(BUILD) $(DEMO)
 	cd $(DEMO) && QUARV_CONFIG=$(CURDIR)/$(DEMO)/quarvin.conf $(CURDIR)/$(BUILD)/quarv3
 

@@ -25,7 +25,9 @@ inline void expectRestored(PtySession& s) {
   auto leave = s.output().rfind("\x1b[?1049l");
   auto enter = s.output().rfind("\x1b[?1049h");
   EXPECT_NE(leave, std::string::npos);
-  if (leave != std::string::npos && enter != std::string::npos) EXPECT_GT(leave, enter);
+  if (leave != std::string::npos && enter != std::string::npos) {
+    EXPECT_GT(leave, enter);
+  }
 }
 
 }  // namespace quarv::testing
