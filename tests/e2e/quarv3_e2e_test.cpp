@@ -77,8 +77,9 @@ TEST(ProgramEndToEnd, AGarbageDataFileIsLoggedShownAndEndsWithOne) {
   std::ofstream(inst.file("DIRECT.DAT"), std::ios::binary) << garbage;
 
   PtySession s({QUARV3_PATH}, in(inst));
-  ASSERT_TRUE(s.waitForText("An unexpected error has occurred.")) << s.text();
-  EXPECT_NE(s.text().find("Press any key to exit to DOS"), std::string::npos);
+  // Row 21 is drawn after the message (a frame may arrive in pieces).
+  ASSERT_TRUE(s.waitForText("Press any key to exit to DOS")) << s.text();
+  EXPECT_NE(s.text().find("An unexpected error has occurred."), std::string::npos);
 
   // The line is on disk before the window waits for its key.
   std::string log = slurp(inst.file("ERROR.LOG"));
