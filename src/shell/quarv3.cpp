@@ -24,7 +24,6 @@
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
-#include "services/terminal/real_terminal.h"
 #include "shell/g_openfiles.h"
 #include "shell/menus.h"
 
@@ -92,7 +91,7 @@ void QUARV3() {
     // The last frame the terminal shows: the box stays there, on the
     // terminal's normal screen, for the calling program to draw over.
     OpenScreen returning(kReturningBox);
-    keepRealTerminalFrame(true);
+    keepScreenAtEnd();
     present();
   }
 }

@@ -227,6 +227,9 @@ void hideCursor() {
 
 void beep(int hz, int hundredths) { console().beep(hz, hundredths); }
 void present() { console().present(); }
+void keepScreenAtEnd() {
+  if (Terminal* t = console().terminal()) t->keepLastFrame(true);
+}
 void flushProgress() { console().flushProgress(); }
 
 }  // namespace quarv

@@ -73,6 +73,8 @@ void beep(int hz = 150, int hundredths = 16);
 
 // Hand the current frame to the terminal now (when it changed).
 void present();
+// The screen as last presented stays on the terminal when the program ends.
+void keepScreenAtEnd();
 // Present when the last frame is at least 100 ms old: for long work that
 // wants its progress seen without spending its time drawing.
 void flushProgress();

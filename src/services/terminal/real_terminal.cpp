@@ -688,8 +688,4 @@ void restoreRealTerminal() {
   if (gOpen) gOpen->close();
 }
 
-void keepRealTerminalFrame(bool keep) {
-  if (gOpen) gOpen->keepLastFrame(keep);
-}
-
 }  // namespace quarv

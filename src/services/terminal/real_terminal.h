@@ -81,7 +81,7 @@ class RealTerminal final : public Terminal {
   // When set, closing leaves the last presented frame on the normal
   // screen, at the place it had (nothing when the terminal is then too
   // small or nothing was presented). Not set at first.
-  void keepLastFrame(bool keep);
+  void keepLastFrame(bool keep) override;
 
  private:
   struct Impl;
@@ -95,9 +95,5 @@ inline std::unique_ptr<Terminal> openRealTerminal(const RealTerminalOptions& opt
 
 // Put back the open real terminal, if any (what the end handler does).
 void restoreRealTerminal();
-
-// keepLastFrame() of the open real terminal; nothing when none is open
-// (the tests' headless terminal).
-void keepRealTerminalFrame(bool keep);
 
 }  // namespace quarv

@@ -45,6 +45,10 @@ class Terminal {
 
   // A tone of hz hertz for hundredths/100 seconds.
   virtual void beep(int hz, int hundredths) = 0;
+
+  // Leave the last frame shown when the terminal is put back at the end,
+  // for the program that started this one to draw over.
+  virtual void keepLastFrame(bool) {}
 };
 
 }  // namespace quarv
