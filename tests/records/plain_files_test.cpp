@@ -103,16 +103,24 @@ TEST_F(PlainFiles, PortsGoToFilesOrPrintQueues) {
   ::chmod((bin + "/lp").c_str(), 0755);
   std::string oldPath = getenv("PATH");
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  PrinterMap queue{.PRN = "officejet"};
-  ReportOutput q(queue);
-  q.open("PRN");
-  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
-  q.write(std::string(100000, 'p'));
-  q.close();
-  EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+  const struct {
+    std::string where, args;
+  } queues[] = {
+      {"officejet", "-s -d officejet\n"},
+      {"queue:laser", "-s -d laser\n"},
+      {"queue:", "-s\n"},  // the print service's default queue
+  };
+  for (const auto& c : queues) {
+    ReportOutput q(PrinterMap{.PRN = c.where});
+    q.open("PRN");
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    q.write(std::string(100000, 'p'));
+    q.close();
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+    EXPECT_EQ(readAll(got), std::string(100000, 'p')) << c.where;
+    EXPECT_EQ(readAll(got + ".args"), c.args) << c.where;
+  }
   setenv("PATH", oldPath.c_str(), 1);
-  EXPECT_EQ(readAll(got), std::string(100000, 'p'));
-  EXPECT_EQ(readAll(got + ".args"), "-s -d officejet\n");
 }
 
 TEST_F(PlainFiles, TextLinesAndCommaSeparatedLines) {

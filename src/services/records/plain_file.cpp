@@ -143,7 +143,9 @@ int ReportOutput::openPrinter(int port) {
   if (where.compare(0, 5, "file:") == 0) {
     return file_.open(where.substr(5), O_WRONLY | O_CREAT | O_APPEND);
   }
-  // A print queue: "lp -d QUEUE" reads the output on its standard input.
+  // A print queue: "lp -d QUEUE" reads the output on its standard input;
+  // "queue:" alone is the print service's default queue (no -d).
+  std::string queue = where.compare(0, 6, "queue:") == 0 ? where.substr(6) : where;
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
     setOsError(std::strerror(errno));
@@ -153,9 +155,8 @@ int ReportOutput::openPrinter(int port) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, sv[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string queue = where;
   char lp[] = "lp", dashD[] = "-d", dashS[] = "-s";
-  char* argv[] = {lp, dashS, dashD, queue.data(), nullptr};
+  char* argv[] = {lp, dashS, queue.empty() ? nullptr : dashD, queue.data(), nullptr};
   pid_t pid = -1;
   int rc = ::posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

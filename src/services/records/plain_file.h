@@ -23,9 +23,10 @@ int checkFileName(std::string_view name);
 bool fileIsOpenInProgram(const std::string& path);
 
 // Where the standard printer and the ports LPT1 to LPT4 go, as the
-// settings give them: "file:PATH" appends to that file; any other text is
-// a print queue, printed to by "lp -d QUEUE"; empty: the port is not set
-// and cannot be opened.
+// settings give them: "file:PATH" appends to that file; "queue:NAME" or
+// any other text is a print queue, printed to by "lp -d NAME" ("queue:"
+// alone: the default queue, plain "lp"); empty: the port is not set and
+// cannot be opened.
 struct PrinterMap {
   std::string PRN;
   std::array<std::string, 4> LPT;  // LPT1 .. LPT4
