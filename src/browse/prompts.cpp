@@ -13,18 +13,18 @@ namespace quarv {
 void PAUSEMSG_(std::string_view text, std::uint8_t /*count*/) {
   // A framed window in the middle of the display, as wide as the text
   // needs (the frame and one blank on each side), so that the text stays
-  // readable whatever lies under it.
-  std::string line(text.substr(0, std::min<std::size_t>(text.size(), 76)));
-  int width = std::max(static_cast<int>(line.size()) + 4, 24);
-  Screen notice{
-      .rows = 3,
-      .cols = width,
-      .row = 12,
-      .col = (80 - width) / 2 + 1,
-      .attr = 0x4F,
-      .items = {
-          Box{.rows = 3, .cols = width},
-          Label{.row = 2, .col = (width - static_cast<int>(line.size())) / 2 + 1, .text = line}}};
+  // readable whatever lies under it. A text too long for the frame takes
+  // a whole row of its own.
+  std::string line(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+  const int length = static_cast<int>(line.size());
+  Screen notice{.rows = 1, .cols = 80, .row = 12, .col = 1, .attr = 0x4F};
+  if (length <= 76) {
+    int width = std::max(length + 4, 24);
+    notice = Screen{.rows = 3, .cols = width, .row = 12, .col = (80 - width) / 2 + 1, .attr = 0x4F};
+    notice.items.push_back(Box{.rows = 3, .cols = width});
+  }
+  notice.items.push_back(
+      Label{.row = notice.rows == 3 ? 2 : 1, .col = (notice.cols - length) / 2 + 1, .text = line});
   OpenScreen scr(notice);
   hideCursor();
   ask();

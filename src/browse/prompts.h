@@ -1,7 +1,8 @@
 // The small notices and the key redirection of the browse lists.
 //
-//   PAUSEMSG_    shows a one-line notice in a small window and waits for
-//                one key, which becomes the last key; the window goes again
+//   PAUSEMSG_    shows a one-line notice in a small window (a whole row for
+//                a text too long for its frame) and waits for one key,
+//                which becomes the last key; the window goes again
 //   NORECS       the notice "No Records Available!"
 //   EXTRAKEYS_   makes up to three keys arrive as Ctrl-Enter, Ctrl-Esc and
 //                Esc (positions 1, 2, 3) for the rest of the run; the start-

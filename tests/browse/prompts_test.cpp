@@ -77,6 +77,27 @@ TEST_F(Prompts, PauseShowsTheNoticeUntilAKeyAndPutsTheScreenBack) {
   EXPECT_EQ(term.frame(), before);
 }
 
+// A notice takes up to 80 characters, and all of them are shown.
+TEST_F(Prompts, PauseShowsEveryCharacterOfTheText) {
+  for (std::size_t length : {19u, 76u, 77u, 80u}) {
+    SCOPED_TRACE(::testing::Message() << length << " characters");
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    attachTerminal(&term);
+    term.recordFrames(true);
+    term.key(Enter);
+    PAUSEMSG_(text, 1);
+    ASSERT_FALSE(term.history().empty());
+    bool shown = false;
+    for (const auto& line : term.history().back()) {
+      std::string s;
+      for (const Cell& c : line) s += static_cast<char>(c.ch);
+      shown = shown || s.find(text) != std::string::npos;
+    }
+    EXPECT_TRUE(shown);
+  }
+}
+
 TEST_F(Prompts, NoRecords) {
   term.recordFrames(true);
   term.key(Enter);
