@@ -110,6 +110,9 @@ void run(const Cycle& menu) {
         const auto& item = menu.items[chosen - 1];
         if (!item) return;  // "Return to main menu", "Quit-Exit"
         item();
+        // Input resumes on the bar, also after Shift-Tab chose the field
+        // before it: the item's last key (Esc) must not leave this menu.
+        scr.select(kMenuField);
         break;
       }
     }

@@ -374,6 +374,19 @@ TEST_F(Menus, TabAndCtrlEnterRunTheBarsItem) {
   }
 }
 
+// After the item of a Tab, Shift-Tab or Ctrl-Enter returns, input is back
+// on the bar: Esc in the operator menu leaves only the operator menu.
+TEST_F(Menus, AfterTheItemOfATabKeyTheBarTakesInputAgain) {
+  for (int k : {key::Tab, key::ShiftTab, key::CtrlEnter}) {
+    SCOPED_TRACE(k);
+    term.clearScript();
+    term.key(Home).key(k).key(Esc).key(Right);
+    runMainMenuToTheEnd();
+    EXPECT_FALSE(shows("OPERATOR MENU"));
+    EXPECT_EQ(term.attr(kBarRow, 20), 0x70) << "the bar moved on to Management menu";
+  }
+}
+
 TEST_F(Menus, TheCalendarMenu) {
   GLO.USERLEVEL = 6;
   const struct {
