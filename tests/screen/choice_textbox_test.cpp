@@ -77,6 +77,22 @@ TEST_F(ChoiceTest, HighlightAndFieldFollowTheBar) {
   EXPECT_EQ(dest, "Disk");
 }
 
+// One text is always highlighted, so a completion pass over a field whose
+// variable matches none stores a listed text, never a blank or a stranger.
+TEST_F(ChoiceTest, ACompletionPassStoresTheHighlightedText) {
+  for (const char* start : {"", "Fax"}) {
+    SCOPED_TRACE(start);
+    attachTerminal(&term);
+    dest = start;
+    OpenScreen scr(dialog);
+    EXPECT_EQ(attr(3, 26), 0x31) << "the first text is highlighted";
+    scr.select();
+    scr.accept();
+    scr.accept();
+    EXPECT_EQ(dest, "Printer");
+  }
+}
+
 TEST_F(ChoiceTest, UpAndDownFollowTheTextsPositions) {
   Text<6> status;
   Screen s{

@@ -259,7 +259,7 @@ bool OpenScreen::passStep(int n) {
     case Kind::Choice: {
       const Choice& c = std::get<Choice>(*f.item);
       if (!f.inVisit) {
-        f.bar = -1;
+        f.bar = f.texts.empty() ? -1 : 0;
         std::string value = clip(entryText(n));
         for (std::size_t i = 0; i < f.texts.size() && !value.empty(); ++i) {
           if (clip(f.texts[i].text) == value) f.bar = static_cast<int>(i);

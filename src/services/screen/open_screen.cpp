@@ -282,7 +282,8 @@ void OpenScreen::showField(Field& f) {
     case Kind::Choice: {
       const Choice& c = std::get<Choice>(*f.item);
       std::string value = clip(c.var.text());
-      f.bar = -1;
+      // One of the texts is always highlighted: the variable's, else the first.
+      f.bar = f.texts.empty() ? -1 : 0;
       for (std::size_t i = 0; i < f.texts.size(); ++i) {
         if (!clip(f.texts[i].text).empty() && clip(f.texts[i].text) == value) {
           f.bar = static_cast<int>(i);
