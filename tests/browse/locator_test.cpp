@@ -83,6 +83,21 @@ TEST_F(Locator, TypedText) {
   }
 }
 
+// While the list waits, the cursor stands in the locator field just after
+// the typed text.
+TEST_F(Locator, TheCursorWaitsAfterTheTypedText) {
+  for (auto [typed, col] : {std::pair{"", 43}, {"SM", 45}}) {
+    SCOPED_TRACE(typed);
+    attachTerminal(&term);
+    term.clearScript();
+    term.type(typed);
+    term.idle();
+    run(list);
+    EXPECT_EQ(term.cursor().row, 4);
+    EXPECT_EQ(term.cursor().col, col);
+  }
+}
+
 TEST_F(Locator, DownOnRowSixteenBlanksIt) {
   term.key('S').idle();
   for (int i = 0; i < 14; ++i) term.key(Down);

@@ -200,7 +200,8 @@ OpenScreen::End OpenScreen::inputList(int n) {
     console().touch();
   };
   setBar(bar);
-  hideCursor();
+  // The cursor stays where the procedure put it (a browse list keeps it
+  // in its locator field).
   for (;;) {
     int k = readKey();
     if (kb().alerted(k)) return End::Alert;
