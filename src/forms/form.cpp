@@ -12,8 +12,8 @@
 #include "errors/chkerr.h"
 #include "extensions/keyboard_stuffing.h"
 #include "forms/edit_prompts.h"
-#include "forms/image_table.h"
 #include "security/chklog.h"
+#include "services/records/memory_table.h"
 #include "services/screen/console.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
@@ -44,7 +44,8 @@ class FormRun {
         scr_(scr),
         recordLength_(static_cast<std::size_t>(def.file->layout().recordLength)),
         memoSize_(def.memo ? static_cast<std::size_t>(def.file->layout().memoSize()) : 0),
-        images_(recordLength_ + memoSize_) {
+        image_(recordLength_ + memoSize_, ' '),
+        images_(image_) {
     if (def.confirmField != scr.fields() || def.lastField != def.confirmField - 1) {
       throw std::logic_error("an update form ends with its last field and its delete prompt");
     }
@@ -69,7 +70,11 @@ class FormRun {
   const FormDef& def_;
   OpenScreen& scr_;
   std::size_t recordLength_, memoSize_;
-  ImageTable images_;
+  // The image table: entries are copies of the record followed by its
+  // memo. Entry 1 is the record as the form opened it (replaced after a
+  // conflict); entry 2 holds the edited record while the form saves it.
+  std::string image_;  // its entry buffer
+  MemoryTable<std::string> images_;
   int savedAction_ = 0;
   int writeOp_ = 0;  // 1 ADD, 2 PUT, 3 DELETE
   long pointer_ = 0;
@@ -80,17 +85,17 @@ class FormRun {
 char* bytes(void* p) { return static_cast<char*>(p); }
 
 void FormRun::capture() {
-  std::memcpy(images_.buffer.data(), def_.record, recordLength_);
-  if (memoSize_) std::memcpy(images_.buffer.data() + recordLength_, def_.memo, memoSize_);
+  std::memcpy(image_.data(), def_.record, recordLength_);
+  if (memoSize_) std::memcpy(image_.data() + recordLength_, def_.memo, memoSize_);
 }
 
 void FormRun::restore() {
-  std::memcpy(def_.record, images_.buffer.data(), recordLength_);
-  if (memoSize_) std::memcpy(def_.memo, images_.buffer.data() + recordLength_, memoSize_);
+  std::memcpy(def_.record, image_.data(), recordLength_);
+  if (memoSize_) std::memcpy(def_.memo, image_.data() + recordLength_, memoSize_);
 }
 
 bool FormRun::sameAsBuffer() const {
-  const char* image = images_.buffer.data();
+  const char* image = image_.data();
   return std::memcmp(bytes(def_.record), image, recordLength_) == 0 &&
          (memoSize_ == 0 || std::memcmp(def_.memo, image + recordLength_, memoSize_) == 0);
 }
@@ -253,7 +258,7 @@ Then FormRun::save() {
     capture();
     images_.insert(2);
     CHKERR();
-    images_.read(1);
+    images_.get(1);
     CHKERR();
     file.HOLD();
     CHKERR();
@@ -276,12 +281,12 @@ Then FormRun::save() {
         capture();
         file.RELEASE();
         scr_.show();
-        images_.replace();  // the file's version is the opening image now
+        images_.put();  // the file's version is the opening image now
         CHKERR();
         return Then::Cycle;
       }
     }
-    images_.read(2);
+    images_.get(2);
     CHKERR();
     restore();
     images_.remove();

@@ -6,7 +6,6 @@
 
 #include "data/globals.h"
 #include "form_fixture.h"
-#include "forms/image_table.h"
 #include "services/screen/open_screen.h"
 
 namespace quarv::test {
@@ -98,49 +97,6 @@ TEST(ActionMessage, ByAction) {
     EXPECT_EQ(ACTIONMSG_(), c.text) << c.action;
   }
   GLO.ACTION = 0;
-}
-
-TEST(ImageTable, EntriesByNumber) {
-  ImageTable t(4);
-  t.buffer = "AAAA";
-  t.insert(1);
-  t.buffer = "BBBB";
-  t.insert(2);
-  t.buffer = "CCCC";
-  t.insert(2);  // between them
-  ASSERT_EQ(t.count(), 3);
-  std::vector<std::string> seen;
-  for (int n = 1; n <= 3; ++n) t.read(n), seen.push_back(t.buffer);
-  EXPECT_EQ(seen, (std::vector<std::string>{"AAAA", "CCCC", "BBBB"}));
-
-  // Outside the table: error 30, nothing read, nothing changed.
-  for (int n : {0, 4}) {
-    t.buffer = "XXXX";
-    t.read(n);
-    EXPECT_EQ(ERRORCODE(), err::EntryNotFound);
-    EXPECT_EQ(t.buffer, "XXXX");
-  }
-  t.insert(5);
-  EXPECT_EQ(ERRORCODE(), err::EntryNotFound);
-  EXPECT_EQ(t.count(), 3);
-
-  t.read(1);
-  t.buffer = "DDDD";
-  t.replace();
-  t.read(2);
-  t.remove();
-  EXPECT_EQ(ERRORCODE(), 0);
-  ASSERT_EQ(t.count(), 2);
-  t.read(1);
-  EXPECT_EQ(t.buffer, "DDDD");
-  t.read(2);
-  EXPECT_EQ(t.buffer, "BBBB");
-  t.remove();
-  t.remove();  // nothing last read any more
-  EXPECT_EQ(ERRORCODE(), err::EntryNotFound);
-  EXPECT_EQ(t.count(), 1);
-  t.free();
-  EXPECT_EQ(t.count(), 0);
 }
 
 }  // namespace
