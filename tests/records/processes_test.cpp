@@ -162,6 +162,16 @@ TEST_F(Processes, EightProcessesRaiseOneCounterWithoutLosingAnIncrement) {
   EXPECT_EQ(static_cast<int>(t.r.NUM), kProcesses * kCycles);
 }
 
+// A unique code for a write: "C" and the number in base 36, so that it
+// fits the six places of TIN:CODE up to 36^5 (in decimal, numbers past
+// 99999 were cut and could repeat an earlier one).
+std::string codeOf(int seq) {
+  std::string digits;
+  for (int n = seq; n > 0 || digits.empty(); n /= 36)
+    digits.insert(digits.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % 36]);
+  return "C" + digits;
+}
+
 // What a writer reports: each write before it begins and after it returned.
 struct Done {
   char op;  // 'A' added, 'P' put (memo version), 'D' deleted
@@ -217,7 +227,7 @@ TEST_F(Processes, AWriterKilledAtAnyMomentLosesNoWriteThatReturned) {
           t.f.DELETE();
         } else {
           intent();
-          t.add("S" + std::to_string(seq % 97), "C" + std::to_string(seq), seq, "v0");
+          t.add("S" + std::to_string(seq % 97), codeOf(seq), seq, "v0");
           d.ptr = t.f.POINTER();
           known.push_back(d.ptr);
         }

@@ -1,6 +1,8 @@
 // seed: plausible synthetic records, the same ones for the same seed, for
-// demonstrations and measurements. Records are added in chunks, each one
-// transaction, so that a million of them take seconds, not hours.
+// demonstrations and measurements. All records are added in one batch (one
+// transaction), so that the records layer can sort the keys once at the
+// end instead of inserting every entry, and a seed that fails or is
+// interrupted adds nothing.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +20,6 @@
 namespace quarv::adm {
 
 namespace {
-
-constexpr long kChunk = 10000;
 
 // splitmix64: small, fast, and the same numbers on every machine, which
 // the standard library's distributions do not promise.
@@ -277,9 +277,9 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   openFile(f, IfMissing::Create);
   Rng rng(seed ^ nameHash(layout.name));
   auto start = std::chrono::steady_clock::now();
-  for (long done = 0; done < count;) {
+  {
     Batch batch(f);
-    for (long end = std::min(count, done + kChunk); done < end; ++done) {
+    for (long done = 0; done < count; ++done) {
       maker->make(rng, done);
       f.file.ADD();
       if (ERRORCODE() == err::DuplicateKey)

@@ -33,6 +33,12 @@ namespace {
 std::chrono::milliseconds holdWait{1000};
 std::chrono::milliseconds writeWait{5000};
 
+// A batch drops the key orders once it has added this many rows and at
+// least a quarter of what the file held: from there on, sorting every
+// entry once at the end writes (and enciphers) far fewer pages than
+// inserting each entry where it belongs.
+constexpr long long kBulkMinimum = 256;
+
 std::string col(int i) { return "k" + std::to_string(i); }
 
 bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
@@ -52,6 +58,9 @@ Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {
 }
 
 Statement& RecordFile::Impl::keyStmt(Statement OrderStatements::*which) {
+  // A read in key order inside a bulk batch needs the orders back; the
+  // rest of the batch then writes them row by row.
+  if (keysDropped) restoreKeys();
   Statement& s = keyStmts[order].*which;
   if (s.ready()) return s;
   const std::string k = col(order);
@@ -273,8 +282,17 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
   if (!holding && !batch) {
     if (int code = beginWrite(writeWait)) return code;
   }
+  const bool adding = op == &Impl::doAdd;
+  if (batch && adding && !bulkTried && !shared && batchAdds >= kBulkMinimum &&
+      batchAdds >= batchBase / 4) {
+    dropKeys();
+  }
   int code = (this->*op)();
   if (batch) {
+    if (adding && code == err::None) {
+      ++batchAdds;
+      if (keysDropped) ++droppedAdds;
+    }
     setErrorCode(code);  // a failed statement undid itself; the batch goes on
     return code;
   }
@@ -334,6 +352,91 @@ int RecordFile::Impl::doDelete() {
   if (sqlite3_changes(db) == 0) return err::RecordNotFound;
   current = 0;
   return err::None;
+}
+
+// ---- bulk batches -----------------------------------------------------------
+//
+// Only for a file opened for this program alone, and only inside the
+// batch's transaction: no other process can see the file without its
+// orders, a crash or ROLLBACK brings them back as they were, and the
+// orders and triggers are made again with the very statements that made
+// them (so that the file is the same as after row-by-row writes). The
+// unique indexes stay, so that ADD refuses a duplicate at once with 40 as
+// it always does. The key images are bound by this layer itself, so the
+// trigger that checks them has nothing to find; the count is added up
+// here and stored when the count trigger comes back.
+
+long long RecordFile::Impl::storedCount() {
+  Statement& s = stmtFor(count, "SELECT value FROM meta WHERE name = 'records'");
+  long long n = 0;
+  if (s.ready() && s.step() == SQLITE_ROW) n = s.columnInt(0);
+  if (s.ready()) s.reset();
+  return n;
+}
+
+void RecordFile::Impl::dropKeys() {
+  bulkTried = true;
+  if (records::execute(db, "SAVEPOINT quarv_bulk") != SQLITE_OK) return;
+  std::vector<std::string> sql;
+  for (size_t i = 0; i < layout.keys.size(); ++i)
+    sql.push_back("DROP INDEX key" + std::to_string(i));
+  if (!layout.keys.empty()) sql.push_back("DROP TRIGGER records_keys_insert");
+  sql.push_back("DROP TRIGGER records_count_insert");
+  int rc = SQLITE_OK;
+  for (const auto& q : sql) {
+    if ((rc = records::execute(db, q.c_str())) != SQLITE_OK) break;
+  }
+  if (rc != SQLITE_OK) {
+    // Nothing lost: the batch goes on row by row.
+    records::execute(db, "ROLLBACK TO quarv_bulk");
+    records::execute(db, "RELEASE quarv_bulk");
+    return;
+  }
+  records::execute(db, "RELEASE quarv_bulk");
+  keyStmts = std::vector<records::OrderStatements>(layout.keys.size());
+  keysDropped = true;
+  droppedAdds = 0;
+}
+
+int RecordFile::Impl::restoreKeys() {
+  resetStreams();
+  deadline = std::chrono::steady_clock::now() + writeWait;
+  int rc = records::execute(db, "SAVEPOINT quarv_keys");
+  if (rc != SQLITE_OK) return fail(rc);
+  // The sorts of CREATE INDEX may use helper threads.
+  records::execute(db, "PRAGMA threads = 4");
+  for (size_t i = 0; i < layout.keys.size() && rc == SQLITE_OK; ++i) {
+    rc = records::execute(db, indexSql(static_cast<int>(i)).c_str());
+  }
+  if (rc == SQLITE_OK && !layout.keys.empty()) rc = records::execute(db, triggerSql(true).c_str());
+  if (rc == SQLITE_OK) rc = records::execute(db, countTriggerSql(true).c_str());
+  if (rc == SQLITE_OK) {
+    Statement s;
+    rc = s.prepare(db, "UPDATE meta SET value = value + ?1 WHERE name = 'records'");
+    if (rc == SQLITE_OK) {
+      s.bindInt(1, droppedAdds);
+      rc = s.step();
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+  }
+  records::execute(db, "PRAGMA threads = 0");
+  if (rc != SQLITE_OK) {
+    int code = fail(rc);
+    records::execute(db, "ROLLBACK TO quarv_keys");
+    records::execute(db, "RELEASE quarv_keys");
+    setErrorCode(code);
+    return code;
+  }
+  records::execute(db, "RELEASE quarv_keys");
+  keyStmts = std::vector<records::OrderStatements>(layout.keys.size());
+  keysDropped = false;
+  droppedAdds = 0;
+  return err::None;
+}
+
+void RecordFile::Impl::endBulk() {
+  keysDropped = bulkTried = false;
+  batchBase = batchAdds = droppedAdds = 0;
 }
 
 // ---- the public operations ------------------------------------------------
@@ -646,7 +749,7 @@ long RecordFile::RECORDS() {
   long n = 0;
   int rc = s.ready() ? s.step() : sqlite3_errcode(m.db);
   if (rc == SQLITE_ROW) {
-    n = static_cast<long>(s.columnInt(0));
+    n = static_cast<long>(s.columnInt(0) + (m.keysDropped ? m.droppedAdds : 0));
     setErrorCode(err::None);
   } else {
     m.fail(rc);
@@ -690,13 +793,16 @@ void RecordFile::beginBatch() {
   if (!m.db) return setErrorCode(err::FileNotOpen);
   if (m.batch) return setErrorCode(err::None);
   m.resetStreams();
+  m.endBulk();
   if (m.holding) {
     m.holding = false;
     m.batch = true;
+    m.batchBase = m.storedCount();
     return setErrorCode(err::None);
   }
   m.batch = m.beginWrite(writeWait) == err::None;
   if (m.batch) {
+    m.batchBase = m.storedCount();
     // A large batch touches pages all over its keys: let the cache grow
     // (it takes memory only as pages come in) until the batch ends.
     records::execute(m.db, "PRAGMA cache_size = -1048576");
@@ -708,6 +814,18 @@ void RecordFile::endBatch() {
   Impl& m = *impl_;
   if (!m.db || !m.batch) return setErrorCode(m.db ? err::None : err::FileNotOpen);
   m.resetStreams();
+  if (m.keysDropped && m.restoreKeys() != err::None) {
+    // Nothing of the batch is kept when its orders cannot be made.
+    int code = ERRORCODE();
+    records::execute(m.db, "ROLLBACK");
+    records::execute(m.db, "PRAGMA cache_size = -65536");
+    m.batch = false;
+    m.endBulk();
+    m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
+    if (code != err::OsError) setErrorCode(code);
+    return;
+  }
+  m.endBulk();
   m.batch = false;
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   int rc = records::execute(m.db, "COMMIT");
@@ -726,8 +844,12 @@ void RecordFile::cancelBatch() {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
     records::execute(m.db, "PRAGMA cache_size = -65536");
+    // Statements prepared while the orders were gone must not outlive
+    // the rollback that brings them back.
+    m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
   }
   m.batch = false;
+  m.endBulk();
   setErrorCode(err::None);
 }
 
@@ -735,6 +857,7 @@ void RecordFile::verifyKeys() {
   Impl& m = *impl_;
   if (!m.db) return setErrorCode(err::FileNotOpen);
   m.resetStreams();
+  if (m.keysDropped && m.restoreKeys() != err::None) return;
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   setErrorCode(m.deepCheck());
 }

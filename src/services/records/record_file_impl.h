@@ -92,6 +92,14 @@ struct RecordFile::Impl {
   bool holding = false;
   bool batch = false;
   bool covering = false;
+  // A large batch on a file opened for this program alone drops the key
+  // orders and the insert triggers, adds the rows to the records table
+  // alone and makes the orders anew at its end (see record_file.cpp).
+  bool keysDropped = false;
+  bool bulkTried = false;     // dropped once in this batch (or failed to)
+  long long batchBase = 0;    // records when the batch began
+  long long batchAdds = 0;    // rows added in this batch
+  long long droppedAdds = 0;  // of those, added while the count trigger was gone
 
   records::Statement getByPtr, insert, update, erase, count, setSuspect;
   std::vector<records::OrderStatements> keyStmts;  // per key
@@ -144,6 +152,10 @@ struct RecordFile::Impl {
   int doPut();
   int doDelete();
   void bindRecord(records::Statement& s);
+  long long storedCount();
+  void dropKeys();
+  int restoreKeys();
+  void endBulk();
 };
 
 }  // namespace quarv

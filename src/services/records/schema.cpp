@@ -147,6 +147,7 @@ void RecordFile::Impl::close() {
   resetStreams();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = batch = false;
+  endBulk();
   getByPtr.finalize();
   insert.finalize();
   update.finalize();
