@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO  ?= demo
 
-.PHONY: all deps build programs run test bench clean
+.PHONY: all deps build programs run test bench fuzz clean
 
 all: build
 
@@ -28,6 +28,11 @@ test: build
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+
+# libFuzzer targets in build-fuzz/fuzz/ (clang, address and UB sanitizers).
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARV_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 clean:
 	rm -rf $(BUILD)
