@@ -31,6 +31,7 @@ bench: build
 
 # libFuzzer targets in build-fuzz/fuzz/ (clang, address and UB sanitizers).
 fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang and libclang-rt-14-dev" >&2; exit 1; }
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARV_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
