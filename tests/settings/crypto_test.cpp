@@ -82,6 +82,12 @@ TEST(Handover, AlteredTokenIsRefused) {
     // The last base64 digit carries spare bits; a change there may decode alike.
     if (user) EXPECT_EQ(i, token.size() - 1);
   }
+  // One token, one text: no other byte stands in for a character of it.
+  for (std::size_t i = 3; i < token.size(); ++i) {
+    std::string foreign = token;
+    foreign[i] = '\xC3';
+    EXPECT_FALSE(verifyHandover(kSecret, foreign, kNow)) << i;
+  }
   EXPECT_FALSE(verifyHandover(kSecret, token + "A", kNow));
   EXPECT_FALSE(verifyHandover(kSecret, token.substr(0, token.size() - 4), kNow));
 }

@@ -167,6 +167,27 @@ TEST(Deformat, ReadsGoodAndRejectsBadInput) {
   }
 }
 
+// Large numbers keep their digits: the nudge that rounds 2.675 up to
+// 2.68 must not move a whole number by a visible amount.
+TEST(Deformat, LargeNumbersKeepTheirDigits) {
+  const Format money = Format::number(20, 2), fine = Format::number(20, 7);
+  struct Case {
+    Format format;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {money, "9000000000000", "    9000000000000.00"},
+      {fine, "339134678", "   339134678.0000000"},
+      {money, "2.675", "                2.68"},
+  };
+  for (const Case& c : cases) {
+    auto v = deformat(c.format, c.typed);
+    ASSERT_TRUE(v) << c.typed;
+    EXPECT_EQ(formatNumber(c.format, *v), c.shown) << c.typed;
+  }
+  EXPECT_FALSE(deformat(Format::number(0), std::string(400, '9'))) << "too large for a number";
+}
+
 TEST(Deformat, ReadsBackWhatItShowsOverTheWholeRange) {
   for (Format f : {Format::dateMDY(), Format::dateYMD()}) {
     for (long n = kFirstDate; n <= kLastDate; ++n) {

@@ -1,5 +1,7 @@
 #include "services/crypto/handover.h"
 
+#include <algorithm>
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -84,6 +86,13 @@ std::optional<HandedOverUser> verifyHandover(std::string_view secretHex, std::st
   ensureSodium();
   if (!token.starts_with(kPrefix) || token.size() > 200) return std::nullopt;
   token.remove_prefix(kPrefix.size());
+  // Only the characters a minted token is made of, so that one token has
+  // one text (the decoder would read some other bytes as '_').
+  if (token.empty() || !std::all_of(token.begin(), token.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+      }))
+    return std::nullopt;
   Bytes msg(token.size());
   std::size_t len = 0;
   const char* end = nullptr;

@@ -209,7 +209,8 @@ std::optional<double> readNumber(std::string_view typed) {
   if (!digit || !r.done()) return std::nullopt;
   double v = 0;
   auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), v);
-  if (ec != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
+  if (ec != std::errc() || end != clean.data() + clean.size() || !std::isfinite(v))
+    return std::nullopt;
   return negative ? -v : v;
 }
 

@@ -101,7 +101,11 @@ double remainderOf(double value, long long divisor) {
 double roundTo(double value, double step) {
   if (!(step > 0) || !std::isfinite(value)) return value;
   double q = std::fabs(value) / step;
-  q += q * 4 * DBL_EPSILON;  // a half that binary cannot hold exactly
+  // Past 2^52 every double is whole: nothing to round.
+  if (q >= 4503599627370496.0) return value;
+  // A half that binary cannot hold exactly (2.675 is 2.67499...): nudged
+  // up by a few units of its last place, never by a visible amount.
+  q += std::min(q * 4 * DBL_EPSILON, 1e-6);
   const double n = std::copysign(std::floor(q + 0.5), value);
   // Steps such as 0.01 are best divided by their whole inverse: 268 / 100
   // is the double nearest 2.68, 268 * 0.01 is not.
