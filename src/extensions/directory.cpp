@@ -150,9 +150,9 @@ int dosCode(int e, bool removing) {
 
 }  // namespace
 
-int SETDIR(std::string_view spec, std::span<char> entry) {
+int SETDIR(std::string_view filePattern, std::span<char> entry) {
   setErrorCode(0);
-  auto copy = dosCopy(spec);
+  auto copy = dosCopy(filePattern);
   if (!copy) return fail(err::PathNotFound);
   if (entry.size() < kDirEntrySize) return fail(err::InvalidData);
   firstPending = true;

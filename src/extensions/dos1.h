@@ -51,14 +51,14 @@ inline constexpr std::size_t kDirEntrySize = 43;
 inline constexpr int kDirAttrOffset = 21, kDirTimeOffset = 22, kDirDateOffset = 24;
 inline constexpr int kDirSizeOffset = 26, kDirNameOffset = 30, kDirNameSize = 13;
 
-// Starts a directory search for a specification ("DIR/*.DAT"; the part
+// Starts a directory search for a file pattern ("DIR/*.DAT"; the part
 // after the last "/" may hold the wildcards * ? and [..], compared without
 // regard to case; "*.*" matches every name) and puts the first match into
 // the buffer. Directories are included. Results: 0; 2 no such file (no
-// wildcard); 3 path not found or specification over 128 characters;
+// wildcard); 3 path not found or pattern over 128 characters;
 // 5 directory not readable; 18 no file matches. A buffer under 43 bytes
 // is refused with 13.
-int SETDIR(std::string_view spec, std::span<char> entry);
+int SETDIR(std::string_view filePattern, std::span<char> entry);
 // The next match of the search this buffer holds. The first call after
 // SETDIR returns SETDIR's result without searching; 18 when no match is left.
 int NEXTDIR(std::span<char> entry);
