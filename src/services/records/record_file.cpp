@@ -511,69 +511,51 @@ void RecordFile::SET(const Key& key, KeyValue, long pointer) {
   setErrorCode(m.db ? err::None : err::FileNotOpen);
 }
 
-void RecordFile::NEXT() {
-  Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (!m.fwdSync) {
-    m.startStream(m.fstream, true, m.fwd);
-    m.fwdSync = true;
+records::Stream& RecordFile::Impl::synced(bool forward) {
+  Way w = way(forward);
+  if (!w.sync) {
+    startStream(w.stream, forward, w.from);
+    w.sync = true;
   }
-  m.streamError = 0;
-  if (!m.fetch(m.fstream)) {
-    if (!m.streamError) setErrorCode(33);  // RECORD NOT AVAILABLE: past the end
-    return m.endRead();
-  }
-  Statement& s = *m.fstream.stmt;
-  if (!m.loadRow(s, 1, 2)) return m.endRead();
-  m.current = s.columnInt(0);
-  m.fwd.kind = Bound::Value;
-  m.fwd.ptr = m.current;
-  m.fwd.inclusive = false;
-  if (m.order >= 0) {
-    m.fwd.image = s.columnBlob(3);
-  } else {
-    m.fwd.image.clear();
-  }
-  m.bwd = m.fwd;
-  m.bwd.inclusive = true;
-  m.fstream.rowReady = false;
-  m.bstream.reset();
-  m.bwdSync = false;
-  setErrorCode(err::None);
-  m.endRead();
+  return w.stream;
 }
 
-void RecordFile::PREVIOUS() {
-  Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (!m.bwdSync) {
-    m.startStream(m.bstream, false, m.bwd);
-    m.bwdSync = true;
+// A read moves both bounds to the record read: the same direction goes on
+// after it, the other direction starts at it (so that NEXT then PREVIOUS
+// returns the same record).
+void RecordFile::Impl::step(bool forward) {
+  if (!db) return setErrorCode(err::FileNotOpen);
+  Way ahead = way(forward), behind = way(!forward);
+  records::Stream& stream = synced(forward);
+  streamError = 0;
+  if (!fetch(stream)) {
+    if (!streamError) setErrorCode(33);  // RECORD NOT AVAILABLE: past the end or start
+    return endRead();
   }
-  m.streamError = 0;
-  if (!m.fetch(m.bstream)) {
-    if (!m.streamError) setErrorCode(33);  // past the start
-    return m.endRead();
-  }
-  Statement& s = *m.bstream.stmt;
-  if (!m.loadRow(s, 1, 2)) return m.endRead();
-  m.current = s.columnInt(0);
-  m.bwd.kind = Bound::Value;
-  m.bwd.ptr = m.current;
-  m.bwd.inclusive = false;
-  if (m.order >= 0) {
-    m.bwd.image = s.columnBlob(3);
-  } else {
-    m.bwd.image.clear();
-  }
-  m.fwd = m.bwd;
-  m.fwd.inclusive = true;
-  m.bstream.rowReady = false;
-  m.fstream.reset();
-  m.fwdSync = false;
+  Statement& s = *stream.stmt;
+  if (!loadRow(s, 1, 2)) return endRead();
+  current = s.columnInt(0);
+  ahead.from = rowBound(s, false);
+  behind.from = ahead.from;
+  behind.from.inclusive = true;
+  stream.rowReady = false;
+  behind.stream.reset();
+  behind.sync = false;
   setErrorCode(err::None);
-  m.endRead();
+  endRead();
 }
+
+bool RecordFile::Impl::atEnd(bool forward) {
+  if (!db) return true;
+  int saved = ERRORCODE();
+  bool more = fetch(synced(forward));
+  endRead();
+  setErrorCode(saved);
+  return !more;
+}
+
+void RecordFile::NEXT() { impl_->step(true); }
+void RecordFile::PREVIOUS() { impl_->step(false); }
 
 void RecordFile::SKIP(long n) {
   Impl& m = *impl_;
@@ -582,10 +564,7 @@ void RecordFile::SKIP(long n) {
   Bound last;
   long moved = 0;
   if (n > 0) {
-    if (!m.fwdSync) {
-      m.startStream(m.fstream, true, m.fwd);
-      m.fwdSync = true;
-    }
+    m.synced(true);
     while (moved < n && m.fetch(m.fstream)) {
       last = m.rowBound(*m.fstream.stmt, false);
       m.fstream.rowReady = false;
@@ -627,33 +606,8 @@ void RecordFile::SKIP(long n) {
   m.endRead();
 }
 
-bool RecordFile::isEOF() const {
-  Impl& m = *impl_;
-  if (!m.db) return true;
-  int saved = ERRORCODE();
-  if (!m.fwdSync) {
-    m.startStream(m.fstream, true, m.fwd);
-    m.fwdSync = true;
-  }
-  bool more = m.fetch(m.fstream);
-  m.endRead();
-  setErrorCode(saved);
-  return !more;
-}
-
-bool RecordFile::isBOF() const {
-  Impl& m = *impl_;
-  if (!m.db) return true;
-  int saved = ERRORCODE();
-  if (!m.bwdSync) {
-    m.startStream(m.bstream, false, m.bwd);
-    m.bwdSync = true;
-  }
-  bool more = m.fetch(m.bstream);
-  m.endRead();
-  setErrorCode(saved);
-  return !more;
-}
+bool RecordFile::isEOF() const { return impl_->atEnd(true); }
+bool RecordFile::isBOF() const { return impl_->atEnd(false); }
 
 void RecordFile::GET(long pointer) {
   Impl& m = *impl_;

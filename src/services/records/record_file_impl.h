@@ -144,6 +144,20 @@ struct RecordFile::Impl {
   void resetStreams();
   void endRead();
   bool loadRow(records::Statement& s, int dataCol, int memoCol);
+  // One direction of reading: its stream, the bound it reads from, and
+  // whether the stream stands at that bound.
+  struct Way {
+    records::Stream& stream;
+    records::Bound& from;
+    bool& sync;
+  };
+  Way way(bool forward) {
+    return forward ? Way{fstream, fwd, fwdSync} : Way{bstream, bwd, bwdSync};
+  }
+  // The stream of a direction, started at its bound when it is not there.
+  records::Stream& synced(bool forward);
+  void step(bool forward);   // NEXT, PREVIOUS
+  bool atEnd(bool forward);  // isEOF, isBOF
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();
   int beginWrite(std::chrono::milliseconds wait);
