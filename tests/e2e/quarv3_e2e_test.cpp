@@ -9,30 +9,18 @@
 #include <regex>
 #include <string>
 
-#include "e2e/installation.h"
-#include "e2e/pty_session.h"
 #include "e2e/restore_check.h"
+#include "e2e/signon_e2e_support.h"
 
 namespace quarv {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::expectRestored;
-using testing::Installation;
-using testing::PtyOptions;
-using testing::PtySession;
-
-constexpr const char* kSignOnTitle = "MARROWGATE APPLICATION SECURITY CONTROL";
+using namespace testing;
 
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-PtyOptions in(const Installation& inst) { return {.cwd = inst.dir().string(), .env = inst.env()}; }
-
-int exitCode(const std::optional<int>& status) {
-  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 TEST(ProgramEndToEnd, StartsAtTheSignOnAndLeavesTheTerminalAsItWas) {

@@ -1,4 +1,4 @@
-// What the sign-on and menu end-to-end tests share: the running program's
+// What the end-to-end tests of the program share: the running program's
 // screen read by cells, the access log as quarvadm exports it.
 #pragma once
 
