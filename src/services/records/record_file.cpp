@@ -554,6 +554,26 @@ bool RecordFile::Impl::atEnd(bool forward) {
   return !more;
 }
 
+// The one row a GET finds, into the buffer; 35 when there is none. Its
+// record is at dataCol, the memo after it; the pointer is `pointer`, or
+// column 0 when that is 0.
+void RecordFile::Impl::getRow(Statement& s, int dataCol, long long pointer) {
+  int rc = s.step();
+  if (rc == SQLITE_ROW) {
+    long long ptr = pointer ? pointer : s.columnInt(0);
+    if (loadRow(s, dataCol, dataCol + 1)) {
+      current = ptr;
+      setErrorCode(err::None);
+    }
+  } else if (rc == SQLITE_DONE) {
+    setErrorCode(err::RecordNotFound);
+  } else {
+    fail(rc);
+  }
+  s.reset();
+  endRead();
+}
+
 void RecordFile::NEXT() { impl_->step(true); }
 void RecordFile::PREVIOUS() { impl_->step(false); }
 
@@ -620,19 +640,7 @@ void RecordFile::GET(long pointer) {
   Statement& s = m.stmtFor(m.getByPtr, "SELECT data, memo FROM records WHERE ptr = ?1");
   if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
   s.bindInt(1, pointer);
-  int rc = s.step();
-  if (rc == SQLITE_ROW) {
-    if (m.loadRow(s, 0, 1)) {
-      m.current = pointer;
-      setErrorCode(err::None);
-    }
-  } else if (rc == SQLITE_DONE) {
-    setErrorCode(err::RecordNotFound);
-  } else {
-    m.fail(rc);
-  }
-  s.reset();
-  m.endRead();
+  m.getRow(s, 0, pointer);
 }
 
 void RecordFile::GET(const Key& key) {
@@ -651,20 +659,7 @@ void RecordFile::GET(const Key& key) {
   m.order = saved;
   if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
   s.bindBlob(1, m.image);
-  int rc = s.step();
-  if (rc == SQLITE_ROW) {
-    long long ptr = s.columnInt(0);
-    if (m.loadRow(s, 1, 2)) {
-      m.current = ptr;
-      setErrorCode(err::None);
-    }
-  } else if (rc == SQLITE_DONE) {
-    setErrorCode(err::RecordNotFound);
-  } else {
-    m.fail(rc);
-  }
-  s.reset();
-  m.endRead();
+  m.getRow(s, 1, 0);
 }
 
 void RecordFile::PUT() { impl_->write(&Impl::doPut); }

@@ -158,6 +158,7 @@ struct RecordFile::Impl {
   records::Stream& synced(bool forward);
   void step(bool forward);   // NEXT, PREVIOUS
   bool atEnd(bool forward);  // isEOF, isBOF
+  void getRow(records::Statement& s, int dataCol, long long pointer);  // GET
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();
   int beginWrite(std::chrono::milliseconds wait);
