@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quarv {
 
@@ -15,5 +16,8 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // has no such character. A blank gives 32, never 0; a few look-alikes
 // (Greek beta, micro sign, ohm sign ...) give the code of their twin.
 int unicodeToCp437(char32_t ch);
+
+// A Unicode character appended to a text as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace quarv
