@@ -302,7 +302,9 @@ TEST_F(InstanceTest, ReferenceDateIsTakenAsADate) {
     }
     open(UP_REFER, 1, REFERENC);
     EXPECT_EQ(GLO.ACTION, *c.stored ? 0 : 1);
-    if (*c.stored) EXPECT_EQ(REF.DATE.view(), c.stored);
+    if (*c.stored) {
+      EXPECT_EQ(REF.DATE.view(), c.stored);
+    }
   }
 }
 

@@ -354,7 +354,9 @@ TEST_F(SaveTest, ALevel7UserReadsARecordButCannotChangeAddOrDelete) {
     EXPECT_EQ(term.keysLeft(), 0u);
     EXPECT_EQ(GLO.ACTION, c.action);
     EXPECT_EQ(*s.get(p), directRecord("Smith"));
-    if (c.action == 2) EXPECT_EQ(DIR, directRecord("Smith"));  // the edit is dropped
+    if (c.action == 2) {  // the edit is dropped
+      EXPECT_EQ(DIR, directRecord("Smith"));
+    }
     auto records = log();
     ASSERT_EQ(records.size(), before + 2);
     EXPECT_EQ(records[before].ACT, "");

@@ -408,7 +408,9 @@ TEST_F(Menus, TheCalendarMenu) {
     term.key(Home).key('c').keys(c.keys);
     runMainMenuToTheEnd();
     EXPECT_EQ(shows("CALENDAR/APPOINTMENT MENU"), c.barRow != 0);
-    if (c.barRow) EXPECT_EQ(term.attr(c.barRow, kCalendarItemCol), 0x70);
+    if (c.barRow) {
+      EXPECT_EQ(term.attr(c.barRow, kCalendarItemCol), 0x70);
+    }
   }
 }
 
