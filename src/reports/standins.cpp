@@ -1,5 +1,6 @@
 // Stand-ins until these procedures are built: each shows a notice.
 #include "reports/reports.h"
+#include "reports/view.h"
 
 #include "errors/not_available.h"
 
@@ -14,5 +15,6 @@ void RPT_MISCNBRS() { notAvailable("RPT_MISCNBRS"); }
 void RPT_REFER() { notAvailable("RPT_REFER"); }
 void RPT_ADDRLAST() { notAvailable("RPT_ADDRLAST"); }
 void RPT_ADDRCOMP() { notAvailable("RPT_ADDRCOMP"); }
+void VIEW_(std::string_view) { notAvailable("VIEW_"); }
 
 }  // namespace quarv
