@@ -123,6 +123,8 @@ struct RecordFile::Impl {
   int rebuild();
   int verifyStructure();
   int deepCheck();
+  // Each key's indexes hold exactly the table's rows with that key.
+  int compareIndexDigests();
   int configureConnection(sqlite3* c, bool exclusive);
   int makeDatabase(const std::string& file, sqlite3** out);
   int rebuildByCopy();
@@ -156,8 +158,8 @@ struct RecordFile::Impl {
   }
   // The stream of a direction, started at its bound when it is not there.
   records::Stream& synced(bool forward);
-  void step(bool forward);   // NEXT, PREVIOUS
-  bool atEnd(bool forward);  // isEOF, isBOF
+  void step(bool forward);                                             // NEXT, PREVIOUS
+  bool atEnd(bool forward);                                            // isEOF, isBOF
   void getRow(records::Statement& s, int dataCol, long long pointer);  // GET
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();
