@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "progress.h"
 #include "tool_error.h"
 
 using namespace quarv::adm;
@@ -15,6 +16,9 @@ using namespace quarv::adm;
 int main(int argc, char** argv) {
   CLI::App app{"quarvadm: settings, users, hand-over tokens and data files of QUARVIN"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "quarvadm " QUARV_VERSION);
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, "No progress lines on standard error");
   std::function<void()> run;
 
   app.add_subcommand("init", "Create the settings file with new owner passwords and secret")
@@ -85,12 +89,20 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quarvadm: %s (see quarvadm --help)\n", e.what());
     return 2;
   }
+  setQuiet(quiet);
+  catchCtrlC();
   try {
     run();
+  } catch (const Stopped& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    return 130;
   } catch (const ToolError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "quarvadm: %s\n", e.what());
