@@ -13,9 +13,11 @@ void Keyboard::reset() {
   alerted_.reset();
   last = 0;
   insert = true;
+  idle = 0;
 }
 
 int Keyboard::get() {
+  idle = 0;
   Console& con = console();
   // A wait that brings no key (a resize, a mouse report) is no key; what
   // the mouse queued meanwhile comes first.
@@ -32,6 +34,7 @@ int Keyboard::get() {
 }
 
 int Keyboard::pending() {
+  idle = 0;
   if (queue_.empty()) {
     Terminal* t = console().terminal();
     int k = t ? t->readKey(0) : 0;
