@@ -310,7 +310,7 @@ TEST(RealTerminal, BeepsInARowAllRing) {
   for (int i = 0; i < 10; ++i) term->beep(150, 16);
   term->readKey(1000);  // bells ring while it waits
   pty.sync();
-  EXPECT_EQ(pty.screen.bells(), 3);
+  EXPECT_EQ(pty.screen.bells(), 4);  // the first at once, the three that waited behind it
 }
 
 TEST(RealTerminal, CloseRestoresTheTerminal) {

@@ -426,7 +426,7 @@ struct RealTerminal::Impl {
       if (small) continue;  // nobody sees what the keys would do
       if (d.kind == DecodedKey::Key) return d.code;
       if (d.kind == DecodedKey::Refused) {
-        bells.request(16, now);
+        bells.request(16);
         ringBells();
       }
     }
@@ -648,7 +648,7 @@ int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
 void RealTerminal::beep(int hz, int hundredths) {
   (void)hz;  // a terminal bell has one sound
   if (!impl_->open) return;
-  impl_->bells.request(hundredths, Clock::now());
+  impl_->bells.request(hundredths);
   impl_->ringBells();
 }
 
