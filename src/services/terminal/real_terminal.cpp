@@ -463,7 +463,7 @@ struct RealTerminal::Impl {
         return kMouseTaken;
       }
       if (d.kind == DecodedKey::Refused) {
-        bells.request(16, now);
+        bells.request(16);
         ringBells();
       }
     }
@@ -514,8 +514,8 @@ struct RealTerminal::Impl {
   }
 
   // The last frame drawn anew on the normal screen, at the place it has
-  // on the alternate one, then the cursor on the row below (scrolling
-  // the screen up a row when the frame ends on the last). Made while the
+  // on the alternate one, then the cursor at the start of the row below
+  // (of the last row when the frame ends there). Made while the
   // terminal description is still there; empty when nothing can be drawn.
   std::string keptFrameBytes() {
     if (!haveWanted) return {};
@@ -542,12 +542,9 @@ struct RealTerminal::Impl {
       }
     }
     out += capability("sgr0");
-    if (y + kRows < r) {
-      out += capability("cup", y + kRows, 0);
-    } else {
-      std::string ind = capability("ind");
-      out += capability("cup", r - 1, 0) + (ind.empty() ? "\n" : ind) + "\r";
-    }
+    // Nothing may scroll the screen now: the caller finds the frame where
+    // it stood (a frame on the last row keeps the cursor there).
+    out += capability("cup", std::min(y + kRows, r - 1), 0);
     return out;
   }
 
@@ -694,7 +691,7 @@ int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
 void RealTerminal::beep(int hz, int hundredths) {
   (void)hz;  // a terminal bell has one sound
   if (!impl_->open) return;
-  impl_->bells.request(hundredths, Clock::now());
+  impl_->bells.request(hundredths);
   impl_->ringBells();
 }
 
