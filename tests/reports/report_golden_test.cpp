@@ -12,6 +12,8 @@ struct Case {
   std::vector<DirRecord> (*direct)();  // the DIRECT records, none when null
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.golden; }
+
 class Golden : public ReportTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Golden, TheReportOnDiskIsTheGoldenText) {
