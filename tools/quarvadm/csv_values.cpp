@@ -50,6 +50,8 @@ std::optional<long> plainNumber(std::string_view s) {
 bool validDate(long date) { return date >= kFirstDate && date <= kLastDate; }
 bool validTime(long time) { return time >= 1 && time <= kLastTime; }
 
+}  // namespace
+
 std::string isoDate(long date) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", yearOf(date), monthOf(date), dayOf(date));
@@ -93,6 +95,8 @@ long fromIsoTime(std::string_view s) {
   if (h > 23 || m > 59 || sec > 59) return 0;
   return timeNumber(h, m, sec, hundredths);
 }
+
+namespace {
 
 std::string dateOrTimeProblem(const Column& c, const char* expected) {
   return c.name + ": not a " + expected;

@@ -24,6 +24,16 @@
 
 namespace quarv::adm {
 
+// A valid date number as YYYY-MM-DD; a valid time number as HH:MM:SS, with
+// ".hh" when the hundredths are not 0.
+std::string isoDate(long date);
+std::string isoTime(long time);
+// YYYY-MM-DD (month and day of one or two digits) of a date that exists in
+// 1801..2099 as its date number; 0 for anything else.
+long fromIsoDate(std::string_view text);
+// HH:MM, HH:MM:SS or HH:MM:SS.hh as a time number; 0 for anything else.
+long fromIsoTime(std::string_view text);
+
 std::string csvValue(const FileLayout& layout, const char* record, const char* memo,
                      const Column& column);
 

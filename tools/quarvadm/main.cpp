@@ -76,6 +76,16 @@ int main(int argc, char** argv) {
   sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
   sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
 
+  LogQuery logQuery;
+  auto* lg = app.add_subcommand("log", "Show the access log in time order, or counts per user");
+  lg->add_option("--user", logQuery.user, "Only the records of this user id (any case)");
+  lg->add_option("--since", logQuery.since, "From this day on, YYYY-MM-DD");
+  lg->add_option("--until", logQuery.until, "Up to and with this day, YYYY-MM-DD");
+  lg->add_flag("--denied", logQuery.denied, "Only refused attempts");
+  lg->add_flag("--summary", logQuery.summary,
+               "Sign-ons, denials and actions per user instead of the records");
+  lg->callback([&] { run = [&] { showLog(logQuery); }; });
+
   app.add_subcommand("check", "Read every data file here and check its keys")->callback([&] {
     run = checkFiles;
   });
