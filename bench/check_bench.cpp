@@ -52,8 +52,8 @@ bool integrityCheck(const fs::path& file, const std::string& password) {
   bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
   const std::string& key = quarv::records::rawKeyFor(password);
   ok = ok && sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size())) == SQLITE_OK;
-  ok = ok && sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) ==
-                 SQLITE_OK;
+  ok = ok &&
+       sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK;
   int rows = 0;

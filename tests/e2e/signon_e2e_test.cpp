@@ -163,10 +163,8 @@ TEST(SignonEndToEnd, AHandOverThatDoesNotHoldShowsTheSignOn) {
     const char* name;
     std::string token;
   } cases[] = {
-      {"another level", otherLevel},
-      {"an unknown user", unknownUser},
-      {"an altered token", altered},
-      {"an expired token", expired},
+      {"another level", otherLevel},  {"an unknown user", unknownUser},
+      {"an altered token", altered},  {"an expired token", expired},
       {"not a token", "JSMITH    6"},
   };
   for (const auto& c : cases) {
