@@ -157,6 +157,9 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       if (value.size() < 32 || value.size() % 2 != 0 || !isHex(value))
         fail(path, lineNo, "\"log.secret\" must be an even number of hex digits, 32 or more");
       s.logSecret = value;
+    } else if (key == "mouse") {
+      if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
+      s.mouse = value == "on";
     } else if (key.starts_with("printer.")) {
       std::string port = key.substr(8);
       bool known = false;
@@ -274,6 +277,11 @@ std::string settingsText(const Settings& s) {
   if (s.keyDerivation == Settings::KeyDerivation::Blake2b) t += "cipher.keys = blake2b\n";
   if (!s.logSecret.empty()) t += "log.secret = " + s.logSecret + "\n";
   t += "\n"
+       "# The mouse: on (used where the terminal reports it) or off.\n"
+       "mouse = " +
+       std::string(s.mouse ? "on" : "off") +
+       "\n"
+       "\n"
        "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
        "# or file:PATH (appended to a file).\n";
   for (auto port : kPorts) {

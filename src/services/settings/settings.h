@@ -16,6 +16,8 @@
 //                    random enough to be keys on their own; needs cipher.salt)
 //   log.secret       optional: hex, at least 32 digits: seals the access log's
 //                    records; without it a key derived from handover.secret
+//   mouse            optional: on (the default) or off: off, the program
+//                    asks the terminal for no mouse reports
 //   printer.PRN      optional: where the standard printer prints
 //   printer.LPT1 .. printer.LPT4
 //                    optional: where each printer port prints
@@ -53,7 +55,8 @@ struct Settings {
   std::string cipherSalt;  // hex; empty: the fixed salt of the first installations
   enum class KeyDerivation { Argon2id, Blake2b };
   KeyDerivation keyDerivation = KeyDerivation::Argon2id;
-  std::string logSecret;                          // hex; empty: derived from the hand-over secret
+  std::string logSecret;  // hex; empty: derived from the hand-over secret
+  bool mouse = true;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
 
   // The target of a port; the default queue when the map has none.
