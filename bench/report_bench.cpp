@@ -135,9 +135,9 @@ double runReference() {
   static char buffer[64 * 1024];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   std::string date = formatNumber(Format::dateMDY(), today());
-  std::string head = "\r" + date + std::string(20, ' ') + "Report by LAST NAME\n\n\r" +
-                     "LAST NAME    FIRST NAME   DEPARTMENT   PHONE NUMBER  ALT PHONE #    LOCATION" +
-                     "\r\n\n\r";
+  std::string head =
+      "\r" + date + std::string(20, ' ') + "Report by LAST NAME\n\n\r" +
+      "LAST NAME    FIRST NAME   DEPARTMENT   PHONE NUMBER  ALT PHONE #    LOCATION" + "\r\n\n\r";
   std::fwrite(head.data(), 1, head.size(), out);
   // OFFSET WIDTH in the record, COLUMN in the line
   static const struct {
@@ -191,7 +191,6 @@ int main() {
   std::printf("RPT_LASTNAME of %ld records to disk: %.3f s (best of 3)\n", kRecords, best);
   std::printf("reference scan writing the same bytes: %.3f s (best of 3)\n", bestRef);
   std::printf("ratio: %.2f (target: within 2)\n", best / bestRef);
-  std::printf("output: %zu bytes, %s\n", a.size(),
-              a == b ? "the same bytes" : "THE FILES DIFFER");
+  std::printf("output: %zu bytes, %s\n", a.size(), a == b ? "the same bytes" : "THE FILES DIFFER");
   return a == b ? 0 : 1;
 }
