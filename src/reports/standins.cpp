@@ -15,6 +15,5 @@ void RPT_MISCNBRS() { notAvailable("RPT_MISCNBRS"); }
 void RPT_REFER() { notAvailable("RPT_REFER"); }
 void RPT_ADDRLAST() { notAvailable("RPT_ADDRLAST"); }
 void RPT_ADDRCOMP() { notAvailable("RPT_ADDRCOMP"); }
-void VIEW_(std::string_view) { notAvailable("VIEW_"); }
 
 }  // namespace quarv
