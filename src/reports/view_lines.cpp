@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t kScanWindow = 128 << 10;  // new lines are read 128 KB at a time
 constexpr std::size_t kLineWindow = 16 << 10;
-constexpr std::size_t kPendingRecords = 1 << 15;
 constexpr int kRecordSize = 8;
 
 void osError(int e) {
@@ -55,7 +54,7 @@ long preadFully(int fd, char* to, std::size_t size, std::int64_t offset) {
 ReportLines::ReportLines() {
   scan_.bytes.resize(kScanWindow);
   lines_.bytes.resize(kLineWindow);
-  pending_.reserve(kPendingRecords);
+  pending_.resize(kPendingRecords);
 }
 
 ReportLines::~ReportLines() { close(); }
@@ -63,7 +62,7 @@ ReportLines::~ReportLines() { close(); }
 bool ReportLines::open(const std::string& name) {
   state_ = {};
   scan_.size = lines_.size = 0;
-  pending_.clear();
+  pendingCount_ = 0;
   written_ = 0;
   if (checkFileName(name) != err::None) return false;
   return report_.open(name, O_RDONLY) == err::None;
@@ -94,7 +93,7 @@ void ReportLines::createIndex() {
 void ReportLines::close() {
   report_.close();
   index_.close();
-  pending_.clear();
+  pendingCount_ = 0;
   written_ = 0;
 }
 
@@ -135,14 +134,43 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
     moveWindow = false;
     const char* data = scan_.bytes.data();
     const std::size_t size = scan_.size;
-    ByteFinder newlines(data, size, '\n', '\n');
-    ByteFinder specials(data, size, '\t', '\r');
+    // A window without tabs spares every line of it the look for them.
+    const bool tabs = needle && std::memchr(data, '\t', size) != nullptr;
+    newlines_.reset(data, size);
     std::size_t candidate = 0;  // the first place from the line on where the needle may be
     bool candidateValid = false;
     std::size_t off = static_cast<std::size_t>(st.next - scan_.start);
 
+    if (!needle) {
+      // The step that reads a whole report: numbering the lines that end in
+      // this window, kept tight. The loop below takes the rest.
+      LineNo number = st.number;
+      int run = st.blankRun;
+      while (number < stopAt) {
+        const std::size_t lf = newlines_.next(off);
+        if (lf >= size) break;
+        const char first = data[off];
+        bool blank = false;
+        if (first == ' ' || first == '\r' || first == '\t' || first == '\n') {
+          BlankTest t;
+          t.begin();
+          t.feed({data + off, lf - off});
+          blank = t.blank();
+        }
+        const std::size_t start = off;
+        off = lf + 1;
+        if (blank && run == 2) continue;  // the third blank line of a run: no number
+        run = blank ? run + 1 : 0;
+        ++number;
+        if (record) appendIndex(scan_.start + static_cast<Position>(start));
+      }
+      st.next = scan_.start + static_cast<Position>(off);
+      st.number = number;
+      st.blankRun = run;
+    }
+
     while (st.number < stopAt) {
-      std::size_t lf = newlines.next(off);
+      const std::size_t lf = newlines_.next(off);
       std::size_t bytes;
       bool blank;
       bool match = false;
@@ -162,9 +190,16 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
             candidate = needle->findRaw(data, size, off);
             candidateValid = true;
           }
-          bool exact = candidate < lf || lf - off > std::size_t(kLineWidth);
-          for (std::size_t s = specials.next(off); !exact && s < lf; s = specials.next(s + 1))
-            exact = !(data[s] == '\r' && (s + 1 == lf || s == off));
+          // The raw bytes tell whether the line holds the needle unless a
+          // tab, a carriage return within the line or its length changes
+          // what it prints.
+          bool exact = candidate < lf || lf - off > std::size_t(kLineWidth) ||
+                       (tabs && std::memchr(data + off, '\t', lf - off) != nullptr);
+          if (!exact) {
+            std::size_t from = data[off] == '\r' ? off + 1 : off;
+            const void* cr = std::memchr(data + from, '\r', lf - from);
+            exact = cr != nullptr && static_cast<const char*>(cr) != data + lf - 1;
+          }
           if (exact) {
             renderer_.begin();
             renderer_.feed({data + off, lf - off});
@@ -270,18 +305,19 @@ LineNo ReportLines::search(LineNo from, const Needle& needle) {
   return found;
 }
 
-void ReportLines::appendIndex(Position position) {
-  pending_.push_back(position);
-  if (pending_.size() == kPendingRecords) flushIndex();
-}
-
 void ReportLines::flushIndex() {
-  if (pending_.empty()) return;
-  std::string bytes(pending_.size() * kRecordSize, '\0');
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    auto v = static_cast<std::uint64_t>(pending_[i]);
-    for (int b = 0; b < kRecordSize; ++b)
-      bytes[i * kRecordSize + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+  if (pendingCount_ == 0) return;
+  std::string_view bytes(reinterpret_cast<const char*>(pending_.data()),
+                         pendingCount_ * kRecordSize);
+  std::string swapped;
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.assign(bytes.size(), '\0');
+    for (std::size_t i = 0; i < pendingCount_; ++i) {
+      auto v = static_cast<std::uint64_t>(pending_[i]);
+      for (int b = 0; b < kRecordSize; ++b)
+        swapped[i * kRecordSize + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    bytes = swapped;
   }
   if (!index_.isOpen()) {
     setErrorCode(err::FileNotOpen);
@@ -289,8 +325,8 @@ void ReportLines::flushIndex() {
     index_.writeAll(bytes);
   }
   CHKERR("VIEW_/620");
-  written_ += static_cast<LineNo>(pending_.size());
-  pending_.clear();
+  written_ += static_cast<LineNo>(pendingCount_);
+  pendingCount_ = 0;
 }
 
 Position ReportLines::indexAt(LineNo n) {

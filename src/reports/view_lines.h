@@ -95,17 +95,23 @@ class ReportLines {
                     const char* location);
   void readAt(Position position, LineText& text);
   Position indexAt(LineNo n);
-  void appendIndex(Position position);
+  void appendIndex(Position position) {
+    if (pendingCount_ == kPendingRecords) flushIndex();
+    pending_[pendingCount_++] = position;
+  }
   void flushIndex();
 
   PlainHandle report_;
   PlainHandle index_;
   ScanState state_;
-  Window scan_;                        // large, for reading new lines and searching
-  Window lines_;                       // small, for reading numbered lines again
-  std::vector<std::int64_t> pending_;  // index records not yet written
-  LineNo written_ = 0;                 // index records in the file
+  Window scan_;   // large, for reading new lines and searching
+  Window lines_;  // small, for reading numbered lines again
+  static constexpr std::size_t kPendingRecords = 1 << 15;
+  std::vector<std::int64_t> pending_;  // index records not yet written: the first pendingCount_
+  std::size_t pendingCount_ = 0;
+  LineNo written_ = 0;  // index records in the file
   LineRenderer renderer_;
+  NewlineFinder newlines_;
   std::function<void()> progress_;
 };
 

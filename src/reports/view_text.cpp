@@ -5,7 +5,9 @@
 
 #include "services/values/text.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -48,33 +50,67 @@ void BlankTest::feed(std::string_view bytes) {
   }
 }
 
-void ByteFinder::load(std::size_t block) {
-  block_ = block;
-  mask_ = 0;
-#if defined(__SSE2__)
-  if (block + 64 <= size_) {
-    const __m128i a = _mm_set1_epi8(a_), b = _mm_set1_epi8(b_);
-    for (int i = 0; i < 4; ++i) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + block + 16 * i));
-      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b));
-      auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
-      mask_ |= static_cast<std::uint64_t>(bits) << (16 * i);
-    }
-    return;
-  }
-#endif
-  for (std::size_t i = block; i < block + 64 && i < size_; ++i)
-    if (data_[i] == a_ || data_[i] == b_) mask_ |= std::uint64_t{1} << (i - block);
+namespace {
+
+std::uint64_t newlinesScalar(const char* p) {
+  std::uint64_t m = 0;
+  for (int i = 0; i < 64; ++i)
+    if (p[i] == '\n') m |= std::uint64_t{1} << i;
+  return m;
 }
 
-std::size_t ByteFinder::next(std::size_t from) {
-  for (;;) {
-    if (from >= size_) return size_;
-    std::size_t block = from & ~std::size_t{63};
-    if (block != block_) load(block);
-    std::uint64_t m = mask_ & (~std::uint64_t{0} << (from - block));
-    if (m != 0) return block + static_cast<std::size_t>(std::countr_zero(m));
-    from = block + 64;
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void newlinesAvx2(const char* p, std::size_t blocks,
+                                                  std::uint64_t* out) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  for (std::size_t b = 0; b < blocks; ++b, p += 64) {
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    auto l = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf)));
+    auto h = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)));
+    out[b] = (static_cast<std::uint64_t>(h) << 32) | l;
+  }
+}
+#endif
+
+void newlinesSse2(const char* p, std::size_t blocks, std::uint64_t* out) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (std::size_t b = 0; b < blocks; ++b, p += 64) {
+    std::uint64_t m = 0;
+    for (int i = 0; i < 4; ++i) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      m |= static_cast<std::uint64_t>(
+               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+           << (16 * i);
+    }
+    out[b] = m;
+  }
+#else
+  for (std::size_t b = 0; b < blocks; ++b, p += 64) out[b] = newlinesScalar(p);
+#endif
+}
+
+}  // namespace
+
+void NewlineFinder::reset(const char* data, std::size_t size) {
+  size_ = size;
+  const std::size_t whole = size / 64;
+  masks_.assign(whole + (size % 64 ? 1 : 0), 0);
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    newlinesAvx2(data, whole, masks_.data());
+  } else {
+    newlinesSse2(data, whole, masks_.data());
+  }
+#else
+  newlinesSse2(data, whole, masks_.data());
+#endif
+  if (size % 64) {
+    char tail[64] = {};
+    std::memcpy(tail, data + whole * 64, size % 64);
+    masks_[whole] = newlinesScalar(tail);
   }
 }
 

@@ -12,10 +12,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarv::view {
 
@@ -56,23 +58,26 @@ class BlankTest {
   bool blank_ = true;
 };
 
-// The offsets of one or two byte values in a block of bytes (the line
-// feeds, or the tabs and carriage returns), found 64 bytes at a time.
-class ByteFinder {
+// The line feeds of a block of bytes, found 64 bytes at a time (with
+// AVX2 where the processor has it) into one bit per byte, then read off
+// one after the other.
+class NewlineFinder {
  public:
-  ByteFinder(const char* data, std::size_t size, char a, char b)
-      : data_(data), size_(size), a_(a), b_(b) {}
-  // The first of them at or after `from`; size when none. Fastest when the
-  // calls go forward.
-  std::size_t next(std::size_t from);
+  void reset(const char* data, std::size_t size);
+  // The first line feed at or after `from`; size when none.
+  std::size_t next(std::size_t from) const {
+    if (from >= size_) return size_;
+    std::size_t i = from >> 6;
+    std::uint64_t m = masks_[i] >> (from & 63);
+    if (m != 0) return from + static_cast<std::size_t>(std::countr_zero(m));
+    for (++i; i < masks_.size(); ++i)
+      if (masks_[i] != 0) return (i << 6) + static_cast<std::size_t>(std::countr_zero(masks_[i]));
+    return size_;
+  }
 
  private:
-  void load(std::size_t block);
-  const char* data_;
-  std::size_t size_;
-  char a_, b_;
-  std::size_t block_ = SIZE_MAX;  // start of the 64 bytes in mask_
-  std::uint64_t mask_ = 0;
+  std::size_t size_ = 0;
+  std::vector<std::uint64_t> masks_;
 };
 
 // A search text as the viewer looks for it: without trailing blanks, in
