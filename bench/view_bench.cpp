@@ -13,7 +13,9 @@
 // Each time is the best of several runs, with the file in the page cache
 // (it is read once before). Then the peak resident memory of the same walk
 // (Ctrl-PgDn, search, PgUp) in a process of its own, over the 1 GB report
-// and over one of 1 MB, and their ratio.
+// and over one of 1 MB, and their ratio. Last, BM_CachedPageSteps: PgDn
+// and PgUp in turn over two pages in the cache, as a steady rate.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +150,18 @@ long walkPeakKb(const fs::path& file) {
   return kb;
 }
 
+void BM_CachedPageSteps(benchmark::State& state) {
+  Session s(benchDir() / "REPORT1G.TXT");
+  s.step(key::CtrlPgDn);
+  s.step(key::PgUp);
+  bool down = true;
+  for (auto _ : state) {
+    s.step(down ? key::PgDn : key::PgUp);
+    down = !down;
+  }
+}
+BENCHMARK(BM_CachedPageSteps)->Unit(benchmark::kMicrosecond);
+
 int run() {
   const fs::path dir = benchDir();
   fs::create_directories(dir);
@@ -232,4 +246,9 @@ int run() {
 }  // namespace
 }  // namespace quarv
 
-int main() { return quarv::run(); }
+int main(int argc, char** argv) {
+  if (int rc = quarv::run(); rc != 0) return rc;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "extensions/dos1.h"
-#include "reports/view.h"
 #include "services/screen/console.h"
 #include "services/settings/settings.h"
 #include "services/terminal/real_terminal.h"
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
   if (viewFile.empty()) {
     QUARV3();
   } else {
-    VIEW_(viewFile);
+    viewReportFile(viewFile);
   }
   endProgram(0);
 }

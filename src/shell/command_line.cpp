@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "reports/view.h"
 #include "services/records/plain_file.h"
 #include "services/values/error.h"
 
@@ -33,5 +34,11 @@ bool canViewReportFile(const std::string& file) {
   std::fprintf(stderr, "quarv3: cannot view %s: %s\n", file.c_str(), ERROR().c_str());
   return false;
 }
+
+}  // namespace quarv
+
+namespace quarv {
+
+void viewReportFile(const std::string& file) { VIEW_(file); }
 
 }  // namespace quarv

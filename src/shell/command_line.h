@@ -27,5 +27,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv);
 
 // Whether --view can open the file; when not, says why on standard error.
 bool canViewReportFile(const std::string& file);
+// --view: the report viewer on the file, until Esc.
+void viewReportFile(const std::string& file);
 
 }  // namespace quarv
