@@ -39,6 +39,12 @@ inline std::string clipped(std::string s) {
   return s;
 }
 
+// The keys of a search text for Ctrl-S: the entry is cleared first (it
+// offers the last text).
+inline void typeSearch(HeadlessTerminal& term, const std::string& text) {
+  term.key(key::CtrlEnd).type(text).key(key::Enter);
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
