@@ -47,10 +47,25 @@ double seconds(auto&& work) {
 
 // The engine's integrity check through its own library, keyed as the
 // record layer keys the file.
-bool integrityCheck(const fs::path& file, const std::string& password) {
+std::string bytesOfHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The data files' key as the data layer makes it from the settings.
+std::string dataKey(const quarv::Settings& s) {
+  auto how = s.keyDerivation == quarv::Settings::KeyDerivation::Blake2b
+                 ? quarv::records::KeyDerivation::Blake2b
+                 : quarv::records::KeyDerivation::Argon2id;
+  quarv::records::CipherKey key(s.dataPassword, bytesOfHex(s.cipherSalt), how);
+  return key.pragmaText();
+}
+
+bool integrityCheck(const fs::path& file, const std::string& key) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-  const std::string& key = quarv::records::rawKeyFor(password);
   ok = ok && sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size())) == SQLITE_OK;
   ok = ok &&
        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -82,7 +97,7 @@ int main() {
     if (!fs::exists(dir / "quarvin.conf") && runTool(dir, "init") != 0) return 1;
     if (runTool(dir, "seed DIRECT --count " + std::to_string(kRecords)) != 0) return 1;
   }
-  const std::string password = quarv::readSettings(dir / "quarvin.conf").dataPassword;
+  const std::string key = dataKey(quarv::readSettings(dir / "quarvin.conf"));
 
   std::vector<double> tool, engine;
   for (int round = 0; round < 3; ++round) {
@@ -90,7 +105,7 @@ int main() {
       if (runTool(dir, "check") != 0) std::printf("quarvadm check failed\n");
     }));
     engine.push_back(seconds([&] {
-      if (!integrityCheck(dir / "DIRECT.DAT", password)) std::printf("integrity_check failed\n");
+      if (!integrityCheck(dir / "DIRECT.DAT", key)) std::printf("integrity_check failed\n");
     }));
     std::printf("round %d: quarvadm check %.2f s, PRAGMA integrity_check %.2f s\n", round + 1,
                 tool.back(), engine.back());

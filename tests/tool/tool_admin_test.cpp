@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/direct.h"
+#include "data/files.h"
 #include "data/referenc.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
@@ -57,7 +58,7 @@ TEST(ToolTransfer, DatesAndTimesAreWrittenAsPeopleReadThem) {
             "One,2026-01-05,\r\nThree,,\r\nTwo,2025-03-07,\r\n");
   Settings s = readSettings(dir.config());
   REFERENC.setPath((dir.data() / "REFERENC.DAT").string());
-  REFERENC.setPassword(s.dataPassword);
+  setOwnerPasswords(s);
   REFERENC.OPEN();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
   REFERENC.SET(REFERENC.BY_DESCRIPT);
@@ -158,7 +159,7 @@ TEST(ToolFiles, CheckSaysThatAFileIsInUseAndByWhom) {
   ASSERT_EQ(dir.run({"seed", "LOG", "--count", "5"}).code, 0);
   Settings s = readSettings(dir.config());
   DIRECT.setPath((dir.data() / "DIRECT.DAT").string());
-  DIRECT.setPassword(s.dataPassword);
+  setOwnerPasswords(s);
   DIRECT.OPEN();  // as the program keeps it: for itself alone
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
   ToolRun r = dir.run({"check"});
