@@ -1,51 +1,52 @@
 #include "calendar/appointment_list.h"
 
 #include "calendar/slots.h"
-#include "services/records/plain_file.h"
-#include "services/settings/settings.h"
-#include "services/values/error.h"
+#include "reports/report_output.h"
+#include "reports/section.h"
 #include "services/values/format.h"
 
 namespace quarv::calendar {
 namespace {
 
-std::string printerValue(const PrinterTarget& t) {
-  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
-}
+// The fields of the list's sections.
+Long listDate;
+Text<7> listTime;
+Text<40> listText;
 
-PrinterMap printersOfSettings() {
-  const Settings& s = settings();
-  PrinterMap map;
-  map.PRN = printerValue(s.printer("PRN"));
-  for (int i = 0; i < 4; ++i) map.LPT[i] = printerValue(s.printer("LPT" + std::to_string(i + 1)));
-  return map;
-}
+// [48 chars] LF LF LF CR "Time     Appointment" CR LF LF CR
+const Section kHeader{
+    {.length = 48,
+     .fields = {value(6, listDate, Format::dateMDY())},
+     .labels = {{1, "Date"}, {33, "Appointment List"}},
+     .end = "\n\n\n\r"},
+    {.labels = {{1, "Time     Appointment"}}, .end = "\r\n\n\r"},
+};
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+// [49 chars] CR LF CR
+const Section kDetail{
+    {.length = 49, .fields = {text(1, listTime), text(10, listText)}, .end = "\r\n\r"},
+};
 
 }  // namespace
 
 std::string appointmentList(const AppRecord& day) {
-  std::string first = padded("Date", 5) + formatNumber(Format::dateMDY(), day.DATE);
-  first = padded(first, 32) + "Appointment List";
-  std::string out = first + "\n\n\n\rTime     Appointment\r\n\n\r";
+  std::string out;
+  listDate = day.DATE;
+  kHeader.printInto(out);
   for (int k = 1; k <= kTimeSlots; ++k) {
-    out += padded(slotTime(k), 9) + std::string(day.APPOINTMENT[k - 1].view()) + "\r\n\r";
+    listTime = slotTime(k);
+    listText = day.APPOINTMENT[k - 1];
+    kDetail.printInto(out);
   }
   return out;
 }
 
-bool printAppointmentList(const AppRecord& day) {
-  ReportOutput out(printersOfSettings());
-  out.open("PRN");
-  if (ERRORCODE() != 0) return false;
-  out.write(appointmentList(day));
-  if (ERRORCODE() != 0) return false;
-  out.close();
-  return ERRORCODE() == 0;
+void printAppointmentList(const AppRecord& day) {
+  ReportJob job;
+  job.open("PRN");
+  job.write(appointmentList(day));
+  job.close();
+  tellReportProblem(job.problem());
 }
 
 }  // namespace quarv::calendar

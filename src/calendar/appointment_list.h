@@ -8,6 +8,7 @@
 //   detail   per slot 1 .. 48: the slot's time (12-hour, 7) at column 1,
 //            its text (40) at column 10: 49 characters; CR LF CR
 //   footer   none
+// Control bytes in a slot's text print as blanks.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ namespace quarv::calendar {
 
 std::string appointmentList(const AppRecord& day);
 
-// Sends the list to the standard printer of the settings; false (with the
-// error code set) when the printer cannot be opened or written.
-bool printAppointmentList(const AppRecord& day);
+// Sends the list to the standard printer (PRN) as the settings map it; a
+// printer that cannot take it is told in a notice.
+void printAppointmentList(const AppRecord& day);
 
 }  // namespace quarv::calendar

@@ -121,9 +121,7 @@ AppRecord storedDay(long date) {
 }
 
 // F6: the stored day to the standard printer.
-void printDay(long date) {
-  if (!calendar::printAppointmentList(storedDay(date))) stopDialogue(ERROR());
-}
+void printDay(long date) { calendar::printAppointmentList(storedDay(date)); }
 
 // F10: the slots changed on screen into the buffer, the counts, and the
 // write; true when the record is on file.

@@ -14,7 +14,6 @@
 #include "calendar/calendar.h"
 #include "data/appts.h"
 #include "errors/chkerr.h"
-#include "services/screen/cp437.h"
 #include "services/screen/open_screen.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
