@@ -60,14 +60,18 @@ BrowseRun::BrowseRun(const BrowseList& list)
     offsets_.push_back(at);
     at += c.field.size();
   }
-  for (const Var& k : list.keyFields) {
+  const FileLayout& layout = file_.layout();
+  for (int component : layout.keys.at(static_cast<std::size_t>(list.key.index)).components) {
+    const FieldDef& f = layout.fields.at(static_cast<std::size_t>(component));
+    const Var keyField = Var::chars(data_.record + f.offset, f.width);
     int found = -1;
     for (std::size_t i = 0; i < list.columns.size(); ++i) {
-      if (list.columns[i].field == k) found = static_cast<int>(i);
+      if (list.columns[i].field == keyField) found = static_cast<int>(i);
     }
     if (found < 0) throw std::logic_error("browse: a key field is not listed");
     keyColumn_.push_back(found);
   }
+  if (keyColumn_.empty()) throw std::logic_error("browse: a key without fields");
   if (saved_.record.empty()) {
     saved_.record.assign(static_cast<std::size_t>(file_.layout().recordLength), ' ');
   }
@@ -189,9 +193,10 @@ void BrowseRun::listKey(int k) {
   }
 }
 
-void BrowseRun::callForm(int action) {
-  GLO.ACTION = static_cast<std::int16_t>(action);
+bool BrowseRun::callForm(int request) {
+  GLO.ACTION = static_cast<std::int16_t>(request);
   list_.form();
+  return GLO.ACTION == action::Done;
 }
 
 void BrowseRun::takeSavedCopy() {
@@ -204,16 +209,14 @@ void BrowseRun::putSavedCopy() {
 
 void BrowseRun::change() {
   if (!readHighlighted()) return recordDeleted();
-  callForm(2);
-  if (GLO.ACTION != 0) return;  // cancelled or refused: the page stays
+  if (!callForm(action::Change)) return;  // cancelled or refused: the page stays
   newPointer_ = file_.POINTER();
   findRecord();
 }
 
 void BrowseRun::remove() {
   if (!readHighlighted()) return recordDeleted();
-  callForm(3);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Delete)) return;
   Byte row = bar_;
   samePage();
   bar_ = row;
@@ -227,8 +230,7 @@ void BrowseRun::copy() {
   saved_.set = true;
   file_.GET(0);
   putSavedCopy();
-  callForm(1);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Add)) return;
   takeSavedCopy();
   newPointer_ = file_.POINTER();
   findRecord();
@@ -239,8 +241,7 @@ void BrowseRun::multipleAdd() {
     file_.clearBuffer();
     file_.GET(0);
     if (kCopyPreFill && saved_.set) putSavedCopy();
-    callForm(1);
-    if (GLO.ACTION != 0) return;
+    if (!callForm(action::Add)) return;
     takeSavedCopy();
     saved_.set = true;
     newPointer_ = file_.POINTER();
@@ -251,8 +252,7 @@ void BrowseRun::multipleAdd() {
 void BrowseRun::add() {
   file_.clearBuffer();
   file_.GET(0);
-  callForm(1);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Add)) return;
   takeSavedCopy();
   saved_.set = true;
   newPointer_ = file_.POINTER();
@@ -263,8 +263,7 @@ void BrowseRun::addToEmpty(OpenScreen& scr) {
   file_.clearBuffer();
   file_.GET(0);
   if (kCopyPreFill && saved_.set) putSavedCopy();
-  callForm(1);
-  if (GLO.ACTION == 0) {
+  if (callForm(action::Add)) {
     takeSavedCopy();
     saved_.set = true;
   }
