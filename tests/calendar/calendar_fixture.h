@@ -71,6 +71,7 @@ class CalendarTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    RecordFile::setLockWait(std::chrono::milliseconds(1000), std::chrono::milliseconds(5000));
     APPTS.CLOSE();
     LOGFILE.CLOSE();
     attachTerminal(nullptr);

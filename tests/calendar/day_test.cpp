@@ -290,7 +290,8 @@ TEST_F(Day, F6OnADayWithoutRecordPrintsTheEmptySlots) {
 
 TEST_F(Day, AFailedSaveLeavesTheMonthShowingTheFile) {
   seedDay(today(), {{1, "On file"}});
-  RecordFile::setLockWait(std::chrono::milliseconds(20), std::chrono::milliseconds(20));
+  // The station's hold waits as usual; the day screen's write gives up soon.
+  RecordFile::setLockWait(std::chrono::milliseconds(1000), std::chrono::milliseconds(50));
   Station<AppRecord> other(layouts::APPTS, path("APPTS.DAT"));
   step({Enter});  // today's cell
   step({});
@@ -307,7 +308,6 @@ TEST_F(Day, AFailedSaveLeavesTheMonthShowingTheFile) {
   term.then([&] { other.file().RELEASE(); });
   step({Esc});
   SHOW_CALNDAR();
-  RecordFile::setLockWait(std::chrono::milliseconds(1000), std::chrono::milliseconds(5000));
   EXPECT_NE(dialogue.find("Program Stop"), std::string::npos) << dialogue;
   EXPECT_NE(dialogue.find("RECORD IS ALREADY HELD"), std::string::npos) << dialogue;
   // Thursday 15 January is at position 19: one appointment, as on file.
