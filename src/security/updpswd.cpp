@@ -140,7 +140,7 @@ class Save {
     if (ERRORCODE() != 0) return failed();
     if (addAnew) pointer_ = USER.POINTER();
     copy_ = USR;
-    GLO.ACTION = 0;
+    GLO.ACTION = action::Done;
     return true;
   }
 
