@@ -87,6 +87,12 @@ void setOwnerPasswords(const Settings& settings) {
   // their keys after that.
   if (settings.dataPassword.empty() && settings.userPassword.empty() && ownerPasswordsForgotten())
     return;
+  // Settings without a log secret of their own seal with the hand-over
+  // secret (the seal key is domain-separated from its other use).
+  const std::string sealSecret =
+      bytesOfHex(settings.logSecret.empty() ? settings.handoverSecret : settings.logSecret);
+  for (auto& f : dataFiles())
+    if (f.layout().sealed) f.file.setSealSecret(sealSecret);
   records::SharedCipherKey dataKey = keyOf(settings.dataPassword, settings);
   records::SharedCipherKey userKey = keyOf(settings.userPassword, settings);
   for (auto& f : dataFiles()) {

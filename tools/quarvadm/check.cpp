@@ -15,6 +15,31 @@ namespace quarv::adm {
 
 namespace {
 
+// The records of a sealed file (the access log) whose seals do not hold,
+// by their numbers in the order they were added; empty when all hold.
+std::string sealProblem(DataFile& f) {
+  RecordFile::SealCheck check = f.file.checkSeals();
+  if (ERRORCODE() != 0) return "its seals cannot be read: " + ERROR();
+  if (check.breaks.empty()) return {};
+  auto records = [](const RecordFile::SealBreak& b) {
+    return b.first == b.last
+               ? "record " + std::to_string(b.first)
+               : "records " + std::to_string(b.first) + " to " + std::to_string(b.last);
+  };
+  std::string text;
+  constexpr std::size_t kShown = 5;
+  for (std::size_t i = 0; i < check.breaks.size() && i < kShown; ++i) {
+    const RecordFile::SealBreak& b = check.breaks[i];
+    text += (i == 0 ? "" : ", ") + records(b) +
+            (b.kind == RecordFile::SealBreak::Removed   ? " removed"
+             : b.kind == RecordFile::SealBreak::Altered ? " altered"
+                                                        : " added without a seal");
+  }
+  if (check.breaks.size() > kShown)
+    text += " and " + std::to_string(check.breaks.size() - kShown) + " more";
+  return "its records were changed by another tool: " + text;
+}
+
 // What is wrong with the file; empty when nothing is.
 std::string checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
@@ -73,6 +98,14 @@ std::string checkOne(DataFile& f) {
     if (problem.empty() && seen != entries[k])
       problem = std::string(key.name) + " holds " + std::to_string(seen) + " entries for " +
                 std::to_string(entries[k]) + " records";
+  }
+  if (problem.empty() && layout.sealed) {
+    // A broken seal is not mended by a rebuild: it is reported alone.
+    std::string broken = sealProblem(f);
+    if (!broken.empty()) {
+      f.file.CLOSE();
+      return broken;
+    }
   }
   f.file.CLOSE();
   if (!problem.empty())
