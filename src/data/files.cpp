@@ -82,6 +82,13 @@ records::SharedCipherKey keyOf(const std::string& password, const Settings& sett
 
 }  // namespace
 
+std::string wrongSettingsSentence(const FileLayout& layout, const Settings& settings) {
+  return "The owner passwords of the settings file " + settings.path.string() + " do not open " +
+         std::string(layout.diskName) +
+         ": these settings belong to another directory; set QUARV_CONFIG to the settings file "
+         "this directory's files were made with.";
+}
+
 void setOwnerPasswords(const Settings& settings) {
   // The run's settings hand their passwords over once; the files keep
   // their keys after that.

@@ -108,6 +108,26 @@ TEST(ToolInit, RefusesADirectoryThatHoldsDataFilesUnlessForced) {
   EXPECT_TRUE(std::filesystem::exists(dir.config()));
 }
 
+// Settings of another directory: every command says so in one sentence
+// that names the settings file and how to point at the right one.
+TEST(ToolFiles, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "Alice", "--level", "3"}, "Secret\n").code, 0);
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "3"}).code, 0);
+  std::filesystem::remove(dir.config());
+  ASSERT_EQ(dir.run({"init", "--force"}).code, 0);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"user", "list"}, {"check"}, {"export", "DIRECT"}}) {
+    ToolRun r = dir.run(command);
+    EXPECT_NE(r.code, 0) << command[0];
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find(dir.config().string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("set QUARV_CONFIG to the settings file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("INVALID ACCESS CODE"), std::string::npos) << r.err;
+  }
+}
+
 TEST(ToolUsers, AddListChangeAndRemove) {
   ToolDir dir;
   dir.init();

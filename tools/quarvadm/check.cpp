@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "key_image.h"
+#include "services/settings/settings.h"
 #include "services/values/error.h"
 #include "store.h"
 #include "tool_error.h"
@@ -40,6 +41,13 @@ std::string sealProblem(DataFile& f) {
   return "its records were changed by another tool: " + text;
 }
 
+// The sentence for settings of another directory, as the file's problem.
+std::string wrongSettings(const DataFile& f) {
+  std::string sentence = wrongSettingsSentence(f.layout(), settings());
+  sentence.pop_back();  // the caller ends it
+  return sentence;
+}
+
 // What is wrong with the file; empty when nothing is.
 std::string checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
@@ -47,6 +55,7 @@ std::string checkOne(DataFile& f) {
   shared ? f.file.SHARE() : f.file.OPEN();
   if (ERRORCODE() == err::KeyMustBeRebuilt)
     return "its keys must be rebuilt (run `quarvadm rebuild " + std::string(layout.name) + "`)";
+  if (ERRORCODE() == err::InvalidAccessCode) return wrongSettings(f);
   if (ERRORCODE() != 0) return "cannot be opened: " + ERROR();
   f.file.verifyKeys();
   if (ERRORCODE() != 0) {

@@ -27,6 +27,8 @@ bool fileExists(const DataFile& f) { return std::filesystem::exists(f.layout().d
 
 void check(const DataFile& f, std::string_view operation) {
   if (ERRORCODE() == 0) return;
+  if (ERRORCODE() == err::InvalidAccessCode)
+    throw ToolError(wrongSettingsSentence(f.layout(), settings()));
   std::string text = ERROR();
   std::string msg =
       std::string(f.layout().diskName) + ": " + std::string(operation) + " failed: " + text;
