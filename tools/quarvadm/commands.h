@@ -9,7 +9,8 @@
 
 namespace quarv::adm {
 
-void initSettings();
+// force: write the settings even where data files are (made with others).
+void initSettings(bool force);
 
 void userAdd(const std::string& id, int level);
 void userList();

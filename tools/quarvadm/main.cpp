@@ -17,8 +17,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   std::function<void()> run;
 
-  app.add_subcommand("init", "Create the settings file with new owner passwords and secret")
-      ->callback([&] { run = initSettings; });
+  bool force = false;
+  auto* init =
+      app.add_subcommand("init", "Create the settings file with new owner passwords and secret");
+  init->add_flag("--force", force, "Write them even where data files already are");
+  init->callback([&] { run = [&] { initSettings(force); }; });
 
   auto* user = app.add_subcommand("user", "Add, list, change and remove users");
   user->require_subcommand(1);
