@@ -76,7 +76,7 @@ Outcome checkOne(DataFile& f) {
   int code = 0;
   {
     Progress progress("Checking " + disk);
-    progress.during("every record and key", records, [&] {
+    progress.during("reading and comparing", records, [&] {
       f.file.verifyKeys();
       code = ERRORCODE();
     });
