@@ -234,6 +234,38 @@ TEST_F(Files, NewFilesAreTheirOwnersAlone) {
   }
 }
 
+// A statement that cannot be prepared or stepped, in record order or in
+// any key's order, is an error code, never an end of the file.
+TEST_F(Files, AReadThatFailsIsAnErrorInEveryOrderNeverAnEnd) {
+  struct Case {
+    const char* what;
+    std::string damage;
+    int order;  // -1 record order, else a key
+  };
+  const Case cases[] = {
+      {"a key's index gone", "DROP INDEX key0", 0},
+      {"the unique key's index gone", "DROP INDEX key2", 2},
+      {"the records gone", "ALTER TABLE records RENAME TO gone", -1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    makeFile(10);
+    t.f.SHARE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    { Raw(path).exec(c.damage); }  // by another process, while the file is open
+    for (bool forward : {true, false}) {
+      c.order < 0 ? t.f.SET() : t.f.SET(t.f.key(c.order));
+      bool end = forward ? t.f.isEOF() : t.f.isBOF();
+      EXPECT_NE(ERRORCODE(), 0) << c.what;
+      EXPECT_TRUE(end) << c.what;  // a loop ends, and the code says why
+      forward ? t.f.NEXT() : t.f.PREVIOUS();
+      EXPECT_NE(ERRORCODE(), 0) << c.what;
+      EXPECT_NE(ERRORCODE(), 33) << c.what << ": " << ERROR();
+    }
+    t.f.CLOSE();
+  }
+}
+
 TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {
   makeFile(1);
   FileLayout l = tinyLayout();

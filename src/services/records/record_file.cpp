@@ -131,7 +131,11 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
              s.image1, from.ptr);
       }
     }
-    if (s.stmt && !s.stmt->ready()) s.done = true, s.stmt = nullptr;
+    if (s.stmt && !s.stmt->ready()) {
+      s.stmt = nullptr;
+      s.done = true;
+      s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
+    }
     return;
   }
   if (forward) {
@@ -171,7 +175,7 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
   if ((s.stmt && !s.stmt->ready()) || (s.next && !s.next->ready())) {
     s.stmt = s.next = nullptr;
     s.done = true;
-    streamError = records::reportEngineError(db, sqlite3_errcode(db));
+    s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
   }
 }
 
@@ -190,10 +194,12 @@ bool RecordFile::Impl::fetch(Stream& s) {
       s.stmt->bindBlob(1, s.image2.data(), static_cast<int>(s.image2.size()));
       continue;
     }
-    if (rc != SQLITE_DONE) streamError = fail(rc);
+    if (rc != SQLITE_DONE) s.error = fail(rc);
     s.stmt = nullptr;
     s.done = true;
   }
+  // A failed stream stays failed until it is started again.
+  if (s.error) setErrorCode(streamError = s.error);
   return false;
 }
 
@@ -581,8 +587,8 @@ records::Stream& RecordFile::Impl::synced(bool forward) {
 void RecordFile::Impl::step(bool forward) {
   if (!db) return setErrorCode(err::FileNotOpen);
   Way ahead = way(forward), behind = way(!forward);
-  records::Stream& stream = synced(forward);
   streamError = 0;
+  records::Stream& stream = synced(forward);
   if (!fetch(stream)) {
     if (!streamError) setErrorCode(err::RecordNotAvailable);  // past the end or start
     return endRead();
@@ -603,9 +609,12 @@ void RecordFile::Impl::step(bool forward) {
 bool RecordFile::Impl::atEnd(bool forward) {
   if (!db) return true;
   int saved = ERRORCODE();
-  bool more = fetch(synced(forward));
+  records::Stream& stream = synced(forward);
+  bool more = fetch(stream);
+  // A read that failed ends a loop all the same, and says why.
+  int failure = stream.error;
   endRead();
-  setErrorCode(saved);
+  setErrorCode(failure ? failure : saved);
   return !more;
 }
 
