@@ -2,6 +2,8 @@
 // files, and keys rebuilt from the records.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -264,6 +266,35 @@ TEST_F(Files, AReadThatFailsIsAnErrorInEveryOrderNeverAnEnd) {
     }
     t.f.CLOSE();
   }
+}
+
+// In a folder that may not be written the engine cannot make the file's
+// log beside it: that is access denied, not a missing file.
+TEST_F(Files, AFolderThatMayNotBeWrittenIsAccessDeniedNotAMissingFile) {
+  makeFile(3);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // As a user that the folder's modes bind (the superuser they do not).
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::chown(tmp.dir.c_str(), kNobody, kNobody) != 0 ||
+          ::chown(path.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+          ::setuid(kNobody) != 0) {
+        ::_exit(90);
+      }
+    }
+    if (::chmod(tmp.dir.c_str(), 0555) != 0) ::_exit(91);
+    t.f.OPEN();
+    int own = ERRORCODE();
+    t.f.SHARE();
+    int shared = ERRORCODE();
+    ::_exit(own == 5 && shared == 5 ? 0 : own);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(tmp.dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "error code of OPEN";
 }
 
 TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {

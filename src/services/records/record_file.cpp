@@ -50,6 +50,7 @@ bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
 int RecordFile::Impl::fail(int rc) {
   if (isCorrupt(rc)) markSuspect();
+  if ((rc & 0xFF) == SQLITE_FULL) diskFull = true;
   return records::reportEngineError(db, rc);
 }
 
@@ -310,8 +311,24 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
   }
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = false;
+  dropLogAfterFullDisk();
   if (code != err::OsError) setErrorCode(code);
   return code;
+}
+
+// A write that met a full disk is undone; its pages must not stay behind in
+// the log, where they hold the space and stand in the next start's way.
+void RecordFile::Impl::dropLogAfterFullDisk() {
+  if (!diskFull || db == nullptr || !sqlite3_get_autocommit(db)) return;
+  diskFull = false;
+  int saved = ERRORCODE();
+  std::string text = ERROR();
+  records::execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  if (saved == err::OsError) {
+    setOsError(text);
+  } else {
+    setErrorCode(saved);
+  }
 }
 
 // The pointer the next record gets (never one used before) and its seal,
@@ -834,6 +851,7 @@ void RecordFile::endBatch() {
     records::execute(m.db, "PRAGMA cache_size = -65536");
     m.batch = false;
     m.endBulk();
+    m.dropLogAfterFullDisk();
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
     if (code != err::OsError) setErrorCode(code);
     return;
@@ -846,6 +864,7 @@ void RecordFile::endBatch() {
   if (rc != SQLITE_OK) {
     m.fail(rc);
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
+    m.dropLogAfterFullDisk();
     return;
   }
   setErrorCode(err::None);
@@ -857,6 +876,7 @@ void RecordFile::cancelBatch() {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
     records::execute(m.db, "PRAGMA cache_size = -65536");
+    m.dropLogAfterFullDisk();
     // Statements prepared while the orders were gone must not outlive
     // the rollback that brings them back.
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());

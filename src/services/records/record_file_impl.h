@@ -148,7 +148,9 @@ struct RecordFile::Impl {
   int createSchemaObjects(sqlite3* c);
 
   // record_file.cpp
-  int fail(int rc);  // the engine's rc as the error code; marks damage
+  int fail(int rc);       // the engine's rc as the error code; marks damage
+  bool diskFull = false;  // a failure of this write met a full disk
+  void dropLogAfterFullDisk();
   records::Statement& stmtFor(records::Statement& s, const std::string& sql);
   records::Statement& keyStmt(records::Statement records::OrderStatements::*which);
   void startStream(records::Stream& s, bool forward, const records::Bound& from);
