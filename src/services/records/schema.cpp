@@ -468,96 +468,116 @@ int RecordFile::Impl::deepCheck() {
   return err::None;
 }
 
-int RecordFile::Impl::rebuild() {
-  resetStreams();
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int rc = records::execute(db, "BEGIN IMMEDIATE");
-  auto failWith = [&](int r) {
-    if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
-    // Damaged index pages may not even be dropped: copy the records into
-    // a new file instead.
-    if (isCorrupt(r)) return rebuildByCopy();
-    return records::reportEngineError(db, r);
-  };
-  if (rc != SQLITE_OK) return failWith(rc);
+namespace {
+
+// The steps of a rebuild in place. Each runs inside the rebuild's
+// transaction and answers the engine's code.
+
+// Drops every index and trigger of the records table.
+int dropKeyObjects(sqlite3* db) {
   std::vector<std::pair<std::string, std::string>> objects;
-  std::vector<std::string> extraCols;
-  {
-    Statement s;
-    rc = s.prepare(db,
-                   "SELECT type, name FROM sqlite_master WHERE tbl_name = 'records' AND "
-                   "type IN ('index', 'trigger') AND sql IS NOT NULL");
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-      rc = s.step();
-      if (rc == SQLITE_ROW) objects.emplace_back(s.columnText(0), s.columnText(1));
-    }
-    if (rc != SQLITE_DONE) return failWith(rc);
+  Statement s;
+  int rc = s.prepare(db,
+                     "SELECT type, name FROM sqlite_master WHERE tbl_name = 'records' AND "
+                     "type IN ('index', 'trigger') AND sql IS NOT NULL");
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = s.step();
+    if (rc == SQLITE_ROW) objects.emplace_back(s.columnText(0), s.columnText(1));
   }
+  if (rc != SQLITE_DONE) return rc;
+  s.finalize();
   for (const auto& [type, name] : objects) {
     std::string sql =
         (type == "index" ? "DROP INDEX " : "DROP TRIGGER ") + records::quoteIdentifier(name);
-    if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+    if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return rc;
   }
-  std::set<std::string> cols;
-  {
-    Statement s;
-    rc = s.prepare(db, "PRAGMA table_info(records)");
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-      rc = s.step();
-      if (rc == SQLITE_ROW) cols.insert(s.columnText(1));
-    }
-    if (rc != SQLITE_DONE) return failWith(rc);
+  return SQLITE_OK;
+}
+
+int columnsOfRecords(sqlite3* db, std::set<std::string>& cols) {
+  Statement s;
+  int rc = s.prepare(db, "PRAGMA table_info(records)");
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = s.step();
+    if (rc == SQLITE_ROW) cols.insert(s.columnText(1));
   }
-  const size_t n = layout.keys.size();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Adds the key columns (and a log's seal) that are missing, computes every
+// key column anew from the record bytes and empties the columns of keys
+// that the layout no longer has.
+int recomputeKeyColumns(sqlite3* db, const FileLayout& layout, std::set<std::string> cols) {
+  int rc = SQLITE_OK;
   std::string set;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
     std::string k = col(static_cast<int>(i));
     if (!cols.count(k)) {
       std::string sql = "ALTER TABLE records ADD COLUMN " + k + " BLOB";
-      if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+      if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return rc;
     }
     cols.erase(k);
     set += (set.empty() ? "" : ", ") + k + " = quarv_key(" + std::to_string(i) + ", data)";
   }
-  if (layout.sealed && !cols.count("seal")) {
-    // The records before hold no seal: the chain starts after them.
-    if ((rc = records::execute(db, "ALTER TABLE records ADD COLUMN seal BLOB")) != SQLITE_OK) {
-      return failWith(rc);
-    }
+  // The records before hold no seal: the chain starts after them.
+  if (layout.sealed && !cols.count("seal") &&
+      (rc = records::execute(db, "ALTER TABLE records ADD COLUMN seal BLOB")) != SQLITE_OK) {
+    return rc;
   }
   cols.erase("seal");
-  // Columns of keys that the layout no longer has hold nothing.
   for (const auto& c : cols) {
     if (c != "ptr" && c != "data" && c != "memo") {
       set += (set.empty() ? "" : ", ") + records::quoteIdentifier(c) + " = NULL";
     }
   }
-  if (!set.empty()) {
-    std::string sql = "UPDATE records SET " + set;
-    if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return failWith(rc);
+  if (set.empty()) return SQLITE_OK;
+  std::string sql = "UPDATE records SET " + set;
+  return records::execute(db, sql.c_str());
+}
+
+// The key definitions the file is now built with, and its record count.
+int recordKeyDefinitions(sqlite3* db, const FileLayout& layout, bool covering) {
+  int rc = records::execute(db, "DELETE FROM keydefs");
+  if (rc != SQLITE_OK) return rc;
+  Statement s;
+  if ((rc = s.prepare(db, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)")) != SQLITE_OK)
+    return rc;
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    s.bindInt(1, static_cast<long long>(i));
+    s.bindText(2, layout.keys[i].name);
+    const std::string def = records::keyDefinition(layout, layout.keys[i], covering);
+    s.bindText(3, def);  // bound without a copy: it must live until the step
+    if ((rc = s.step()) != SQLITE_DONE) return rc;
+    s.reset();
   }
-  if ((rc = createSchemaObjects(db)) != SQLITE_OK) return failWith(rc);
-  if ((rc = records::execute(db, "DELETE FROM keydefs")) != SQLITE_OK) return failWith(rc);
-  {
-    Statement s;
-    if ((rc = s.prepare(db, "INSERT INTO keydefs(idx, name, def) VALUES(?1, ?2, ?3)")) !=
-        SQLITE_OK) {
-      return failWith(rc);
-    }
-    for (size_t i = 0; i < n; ++i) {
-      std::string def = records::keyDefinition(layout, layout.keys[i], covering);
-      s.bindInt(1, static_cast<long long>(i));
-      s.bindText(2, layout.keys[i].name);
-      s.bindText(3, def);
-      if ((rc = s.step()) != SQLITE_DONE) return failWith(rc);
-      s.reset();
-    }
-  }
-  rc = records::execute(db,
-                        "UPDATE meta SET value = (SELECT count(*) FROM records) WHERE name = "
-                        "'records'; UPDATE meta SET value = 'ok' WHERE name = 'state'");
+  return records::execute(db,
+                          "UPDATE meta SET value = (SELECT count(*) FROM records) WHERE name = "
+                          "'records'; UPDATE meta SET value = 'ok' WHERE name = 'state'");
+}
+
+}  // namespace
+
+// Rebuilds the keys in place, in one transaction: the key objects dropped,
+// the key columns computed anew, the objects made again, the definitions
+// written. Damaged pages that cannot even be dropped make it copy the
+// records into a new file instead.
+int RecordFile::Impl::rebuild() {
+  resetStreams();
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto failWith = [&](int r) {
+    if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
+    if (isCorrupt(r)) return rebuildByCopy();
+    return records::reportEngineError(db, r);
+  };
+  std::set<std::string> cols;
+  int rc = records::execute(db, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = dropKeyObjects(db);
+  if (rc == SQLITE_OK) rc = columnsOfRecords(db, cols);
+  if (rc == SQLITE_OK) rc = recomputeKeyColumns(db, layout, cols);
+  if (rc == SQLITE_OK) rc = createSchemaObjects(db);
+  if (rc == SQLITE_OK) rc = recordKeyDefinitions(db, layout, covering);
+  if (rc == SQLITE_OK) rc = records::execute(db, "COMMIT");
   if (rc != SQLITE_OK) return failWith(rc);
-  if ((rc = records::execute(db, "COMMIT")) != SQLITE_OK) return failWith(rc);
   setErrorCode(err::None);
   return err::None;
 }
