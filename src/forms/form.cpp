@@ -235,9 +235,10 @@ void FormRun::complete() {
 void FormRun::endPass() { scr_.endPass(); }
 
 Then FormRun::save() {
-  // Where fields can be left unchecked, the last field is only ever
-  // reached through a pass that checked them.
-  if ((def_.tabKey || def_.upKey) && !scr_.completing()) {
+  // Where fields can be left unchecked, an add or change reaches the last
+  // field only through a pass that checked them. A delete edits nothing and
+  // starts no pass (complete() only selects the last field again).
+  if ((def_.tabKey || def_.upKey) && savedAction_ != 3 && !scr_.completing()) {
     complete();
     return Then::Cycle;
   }

@@ -372,6 +372,35 @@ TEST_F(MiscNumbersTest, RequiredFieldsLeftWithTabAreCheckedWhenSaving) {
   }
 }
 
+TEST_F(MiscNumbersTest, DeleteIsCarriedOutFromThePromptAndFromTheLoseChangesPrompt) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"Enter", {key::Enter}},
+      {"Ctrl-Enter", {key::CtrlEnter}},
+      {"F10", {key::F(10)}},
+      {"a key, Esc, then Ctrl-Enter at the lose-changes prompt", {'x', key::Esc, key::CtrlEnter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station<MisRecord> s(layouts::MISCNBRS, path("MISCNBRS.DAT"));
+    MisRecord r;
+    r.DESCRIPTION = "Plumber", r.PHONENBR = "555";
+    long p = s.add(r);
+    term.keys(c.keys);
+    open(UPD_MISCNBRS, 3, MISCNBRS, p);
+    EXPECT_EQ(term.keysLeft(), 0u);
+    EXPECT_EQ(GLO.ACTION, 0);
+    EXPECT_TRUE(inFile().empty());
+    auto records = log();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().MENUCHOICE, "UPD_MISCNBRS");
+    EXPECT_EQ(records.back().ACT, "Delete");
+  }
+}
+
 TEST_F(MiscNumbersTest, UpTabAndShiftTabAtTheDeletePromptBeep) {
   Station<MisRecord> s(layouts::MISCNBRS, path("MISCNBRS.DAT"));
   MisRecord r;

@@ -124,6 +124,56 @@ TEST_F(Files, FilesThatAreNotOursAreReportedAndLeftAlone) {
   }
 }
 
+// An object that another tool planted in the schema could run inside
+// every program that uses the file: such a file is not ours, whatever the
+// way it is opened, and it is left as it is.
+TEST_F(Files, AFileWithAPlantedSchemaObjectIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string plant;
+  };
+  const Case cases[] = {
+      {"trigger", "CREATE TRIGGER wipe AFTER INSERT ON records BEGIN DELETE FROM records; END"},
+      {"view", "CREATE VIEW everything AS SELECT * FROM records"},
+      {"table", "CREATE TABLE notes(text)"},
+      {"index", "CREATE INDEX mine ON records(memo)"},
+      {"index in a key's name", "DROP INDEX key0; CREATE INDEX key0 ON records(memo)"},
+      {"trigger in the layer's name",
+       "DROP TRIGGER records_count_delete; CREATE TRIGGER records_count_delete AFTER DELETE ON "
+       "records BEGIN DELETE FROM records; END"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    makeFile(5);
+    { Raw(path).exec(c.plant); }
+    const std::string bytes = readAll(path);
+    for (auto open : {&RecordFile::OPEN, &RecordFile::SHARE, &RecordFile::BUILD}) {
+      (t.f.*open)();
+      EXPECT_EQ(ERRORCODE(), 36) << c.what;
+      EXPECT_EQ(ERROR(), "INVALID DATA FILE") << c.what;
+      EXPECT_FALSE(t.f.isOpen()) << c.what;
+    }
+    EXPECT_EQ(readAll(path), bytes) << c.what;
+  }
+}
+
+// Planted while a station has the file open: the planted code never runs,
+// and the write that would have fired it fails as a foreign file does.
+TEST_F(Files, ATriggerPlantedWhileTheFileIsOpenNeverRuns) {
+  makeFile(5);
+  t.f.SHARE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  {
+    Raw raw(path);
+    raw.exec("CREATE TRIGGER wipe AFTER INSERT ON records BEGIN DELETE FROM records; END");
+  }
+  t.set("Planted", "P1", 999);
+  t.f.ADD();
+  EXPECT_EQ(ERRORCODE(), 36) << ERROR();
+  t.f.CLOSE();
+  EXPECT_EQ(Raw(path).value("SELECT count(*) FROM records"), 5);
+}
+
 TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {
   makeFile(1);
   FileLayout l = tinyLayout();
@@ -198,7 +248,6 @@ TEST_F(Files, KeysThatCannotBeTrustedAre46UntilRebuilt) {
       {"key column changed behind the triggers",
        "DROP TRIGGER records_keys_update; UPDATE records SET k0 = x'00' WHERE ptr = 3"},
       {"key definitions changed", "UPDATE keydefs SET def = 'image 0' WHERE idx = 2"},
-      {"a foreign index", "CREATE INDEX mine ON records(memo)"},
       {"count wrong",
        "UPDATE meta SET value = 99 WHERE name = 'records'; "
        "UPDATE meta SET value = 'suspect' WHERE name = 'state'"},

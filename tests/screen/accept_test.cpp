@@ -177,6 +177,27 @@ TEST_F(AcceptTest, CompletionPassRunsToTheLastField) {
   EXPECT_EQ(lastKey(), 0);
 }
 
+TEST_F(AcceptTest, ALoopThatNeverWaitsForAKeyFailsInsteadOfSpinning) {
+  OpenScreen scr(form);
+  // A procedure that selects a pass-through field again and again.
+  int rounds = 0;
+  EXPECT_THROW(
+      for (;;) {
+        scr.select(4);
+        scr.accept();
+        ++rounds;
+      },
+      AcceptLoop);
+  EXPECT_EQ(rounds, Keyboard::kMaxAcceptsWithoutKey);
+
+  // Looking for a key between the rounds (a loop that polls) is no spin.
+  for (int i = 0; i < 2 * Keyboard::kMaxAcceptsWithoutKey; ++i) {
+    scr.select(4);
+    scr.accept();
+    EXPECT_EQ(pendingKey(), 0);
+  }
+}
+
 TEST_F(AcceptTest, PauseFieldCompletesOnAnyKeyAndCountsAsAChange) {
   Screen s{.row = 1,
            .col = 1,

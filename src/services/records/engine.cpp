@@ -39,6 +39,7 @@ int reportEngineError(sqlite3* db, int rc) {
     case SQLITE_ERROR:
     case SQLITE_SCHEMA:
     case SQLITE_MISMATCH:
+    case SQLITE_AUTH:  // the authorizer refused an object that is not ours
       code = err::InvalidDataFile;
       break;
     case SQLITE_NOMEM:
@@ -46,7 +47,6 @@ int reportEngineError(sqlite3* db, int rc) {
       break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
       code = err::AccessDenied;
       break;
     case SQLITE_CANTOPEN: {

@@ -16,7 +16,9 @@
 //   12      the owner password does not open it (a wrong password, or a
 //           plain file where an enciphered one is expected)
 //   36      not a file of this program (or enciphered and no password
-//           given, which cannot be told from random bytes); never changed
+//           given, which cannot be told from random bytes), or one whose
+//           schema holds an object this layer did not make (a trigger,
+//           view, table or index of another tool); never changed
 //   47, 60  its record length or memo size is not the layout's
 //   46      its keys are missing, disagree with the layout's keys or were
 //           found damaged; the records are readable and BUILD remakes the

@@ -1,7 +1,8 @@
 // The inside of a RecordFile. Private to services/records.
 //
 // Database file of a record file (one per record file, the file's disk
-// name; enciphered page by page when the file has an owner password):
+// name; enciphered page by page when the file has an owner password). It
+// holds these objects and no others (schema_objects.h):
 //
 //   TABLE records   ptr INTEGER PRIMARY KEY AUTOINCREMENT  record pointer,
 //                                                          never reused
@@ -121,6 +122,7 @@ struct RecordFile::Impl {
   int open(bool exclusive, bool forBuild);
   int create();
   int rebuild();
+  int checkSchemaObjects();  // 36 when the file holds an object the layer did not make
   int verifyStructure();
   int deepCheck();
   int configureConnection(sqlite3* c, bool exclusive);
@@ -156,8 +158,8 @@ struct RecordFile::Impl {
   }
   // The stream of a direction, started at its bound when it is not there.
   records::Stream& synced(bool forward);
-  void step(bool forward);   // NEXT, PREVIOUS
-  bool atEnd(bool forward);  // isEOF, isBOF
+  void step(bool forward);                                             // NEXT, PREVIOUS
+  bool atEnd(bool forward);                                            // isEOF, isBOF
   void getRow(records::Statement& s, int dataCol, long long pointer);  // GET
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();

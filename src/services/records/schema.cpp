@@ -17,6 +17,7 @@
 #include "services/records/key_image.h"
 #include "services/records/open_files.h"
 #include "services/records/record_file_impl.h"
+#include "services/records/schema_objects.h"
 #include "services/values/error.h"
 
 namespace quarv {
@@ -69,32 +70,16 @@ bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
 }  // namespace
 
-std::string RecordFile::Impl::indexSql(int i) const {
-  std::string k = col(i);
-  return "CREATE INDEX key" + std::to_string(i) + " ON records(" + k +
-         (covering ? ", ptr, data, memo)" : ", ptr)") + " WHERE " + k + " IS NOT NULL";
-}
+std::string RecordFile::Impl::indexSql(int i) const { return records::keyIndexSql(i, covering); }
 
-std::string RecordFile::Impl::uniqueIndexSql(int i) const {
-  std::string k = col(i);
-  return "CREATE UNIQUE INDEX key" + std::to_string(i) + "_unique ON records(" + k + ") WHERE " +
-         k + " IS NOT NULL";
-}
+std::string RecordFile::Impl::uniqueIndexSql(int i) const { return records::uniqueKeyIndexSql(i); }
 
 std::string RecordFile::Impl::triggerSql(bool insert) const {
-  std::string s = std::string("CREATE TRIGGER records_keys_") + (insert ? "insert" : "update") +
-                  " BEFORE " + (insert ? "INSERT" : "UPDATE") + " ON records WHEN ";
-  for (size_t i = 0; i < layout.keys.size(); ++i) {
-    if (i > 0) s += " OR ";
-    s += "NEW." + col(i) + " IS NOT quarv_key(" + std::to_string(i) + ", NEW.data)";
-  }
-  return s + " BEGIN SELECT RAISE(ABORT, 'key columns disagree with the record'); END";
+  return records::keysTriggerSql(insert, layout.keys.size());
 }
 
 std::string RecordFile::Impl::countTriggerSql(bool insert) const {
-  return std::string("CREATE TRIGGER records_count_") + (insert ? "insert" : "delete") + " AFTER " +
-         (insert ? "INSERT" : "DELETE") + " ON records BEGIN UPDATE meta SET value = value " +
-         (insert ? "+" : "-") + " 1 WHERE name = 'records'; END";
+  return records::countTriggerSql(insert);
 }
 
 int RecordFile::Impl::createSchemaObjects(sqlite3* c) {
@@ -119,6 +104,7 @@ int RecordFile::Impl::createSchemaObjects(sqlite3* c) {
 int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
   sqlite3_extended_result_codes(c, 1);
   sqlite3_busy_handler(c, busyWait, this);
+  sqlite3_set_authorizer(c, records::authorizeStatement, nullptr);
   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int rc = SQLITE_OK;
   if (!password.empty()) {
@@ -230,6 +216,7 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
       return code;
     }
   }
+  if (int code = checkSchemaObjects()) return refuse(code);
   if (meta["format"] != std::to_string(kFormat) || meta.count("records") == 0) {
     return refuse(err::InvalidDataFile);
   }
@@ -272,6 +259,20 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
   records::rememberOpenFile(this);
   setErrorCode(err::None);
   return err::None;
+}
+
+int RecordFile::Impl::checkSchemaObjects() {
+  Statement s;
+  int rc = s.prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = s.step();
+    if (rc == SQLITE_ROW &&
+        !records::isOwnSchemaObject(s.columnText(0), s.columnText(1), s.columnText(2),
+                                    s.columnText(3), s.columnIsNull(3))) {
+      return err::InvalidDataFile;
+    }
+  }
+  return rc == SQLITE_DONE ? err::None : records::reportEngineError(db, rc);
 }
 
 int RecordFile::Impl::verifyStructure() {

@@ -3,6 +3,7 @@
 // text box) or take single keys (pause, keystroke). The fields that move a
 // highlight are in field_pick.cpp.
 #include <algorithm>
+#include <string>
 
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
@@ -122,6 +123,12 @@ void OpenScreen::arrive(int n) {
 }
 
 void OpenScreen::accept() {
+  if (++kb().idle > Keyboard::kMaxAcceptsWithoutKey) {
+    kb().idle = 0;
+    throw AcceptLoop("ACCEPT went round " + std::to_string(Keyboard::kMaxAcceptsWithoutKey) +
+                     " times without waiting for a key (field " + std::to_string(next_) + " of " +
+                     std::to_string(fields()) + ")");
+  }
   changed_ = false;
   if (fields_.empty()) {
     current_ = 0;

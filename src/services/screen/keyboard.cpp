@@ -13,9 +13,11 @@ void Keyboard::reset() {
   alerted_.reset();
   last = 0;
   insert = true;
+  idle = 0;
 }
 
 int Keyboard::get() {
+  idle = 0;
   if (!queue_.empty()) {
     int k = queue_.front();
     queue_.pop_front();
@@ -30,6 +32,7 @@ int Keyboard::get() {
 }
 
 int Keyboard::pending() {
+  idle = 0;
   if (queue_.empty()) {
     Terminal* t = console().terminal();
     int k = t ? t->readKey(0) : 0;

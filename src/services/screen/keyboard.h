@@ -15,6 +15,11 @@
 //             forgets it (CLRKCD).
 //   insert    typing inserts (true, the default) or overwrites; Ins in an
 //             entry field or text box toggles it.
+//   idle      the ACCEPTs since a key was last waited for or looked at
+//             (get, pending). ACCEPT refuses to go round more than
+//             kMaxAcceptsWithoutKey times without one (open_screen.h): a
+//             procedure whose loop never comes to a field that waits would
+//             otherwise spin without end.
 //
 // Key codes are those of services/values/keys.h: 32 .. 255 are typed code
 // page 437 characters.
@@ -55,6 +60,8 @@ class Keyboard {
  public:
   static constexpr int kCapacity = 15;
   static constexpr int kMaxCode = 4096;
+  // Far more than any completion pass needs (one ACCEPT per field).
+  static constexpr int kMaxAcceptsWithoutKey = 1000;
 
   // The next key, aliased: a waiting one, else one read from the terminal
   // after presenting the frame. It does not change the last key.
@@ -73,6 +80,7 @@ class Keyboard {
 
   int last = 0;
   bool insert = true;
+  int idle = 0;
 
   void reset();
 

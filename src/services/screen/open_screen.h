@@ -63,6 +63,10 @@
 //     moves the pass to field n.
 //   - changed() tells whether the field's content changed by typing in the
 //     last ACCEPT (a completed pause field counts as changed).
+//   - ACCEPT that goes round more than Keyboard::kMaxAcceptsWithoutKey
+//     times without a key being waited for or looked at in between throws
+//     AcceptLoop: the procedure loops on fields that never wait, and would
+//     spin for ever (a test fails at once instead).
 //   - F1 (when not alerted) shows the help topic of the screen from the help
 //     file (dialogs.h), waits for a key and goes on; nothing without a topic.
 //
@@ -145,6 +149,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +158,10 @@
 #include "services/screen/screen.h"
 
 namespace quarv {
+
+struct AcceptLoop : std::logic_error {
+  using std::logic_error::logic_error;
+};
 
 class OpenScreen : public Layer {
  public:
