@@ -92,11 +92,9 @@ TEST(FormsEndToEnd, MiscNumbersAreDeletedWithEnterCtrlEnterOrF10AndKeptWithEsc) 
     ASSERT_TRUE(s.waitForText(kPrompt)) << s.text();
     s.send(c.key);
     ASSERT_TRUE(waitGone(s, kPrompt)) << s.text();
-    // The form's window goes before the list is drawn again: wait for
-    // the list without the record, not for the first frame after it.
-    EXPECT_TRUE(s.waitFor([&] {
-      return listRowOf(s, "Courier") != 0 && listRowOf(s, c.record) == 0;
-    })) << s.text();
+    // The form closes after its prompt: wait for the list alone.
+    EXPECT_TRUE(s.waitFor([&] { return listRowOf(s, c.record) == 0; })) << s.text();
+    EXPECT_NE(listRowOf(s, "Courier"), 0) << s.text();
   }
 
   // Esc at the prompt: the form is left, the record stays.

@@ -11,12 +11,13 @@
 namespace quarv::testing {
 
 // What every way out must leave behind: the normal screen, a visible
-// cursor, no keyboard modes, and the terminal's line discipline back.
+// cursor, no keyboard or mouse modes, and the terminal's line discipline back.
 inline void expectRestored(PtySession& s) {
   EXPECT_FALSE(s.screen().altScreen()) << "still on the alternate screen";
   EXPECT_TRUE(s.screen().cursorVisible()) << "cursor left hidden";
   EXPECT_EQ(s.screen().keyboardPushes(), 0) << "CSI u keyboard mode left on";
   EXPECT_EQ(s.screen().modifyOtherKeys(), 0) << "modifyOtherKeys left on";
+  EXPECT_EQ(s.screen().mouseMode(), 0) << "mouse reporting left on";
   termios t = s.modes();
   EXPECT_TRUE(t.c_lflag & ICANON) << "terminal left raw";
   EXPECT_TRUE(t.c_lflag & ECHO) << "echo left off";

@@ -106,18 +106,41 @@ TEST(SignonEndToEnd, AValidHandOverGoesStraightToTheMainMenu) {
   s.send(kEsc);
   EXPECT_EQ(exitCode(s.waitExit()), 0);
   // The closing box stays on the terminal's normal screen for the calling
-  // program to draw over. The last frame filled all 25 rows, so the screen
-  // moved up a row for the prompt that comes on the row below it.
+  // program to draw over, where it stood (rows 10 to 16), with the cursor
+  // at the start of the last row.
   expectRestored(s);
-  EXPECT_EQ(cells(s, 11, 37, 9), "Returning") << s.text();
-  EXPECT_EQ(cells(s, 13, 35, 14), "Please Wait...") << s.text();
-  EXPECT_TRUE(s.screen().look(11, 37).blink);
+  EXPECT_EQ(cells(s, 12, 37, 9), "Returning") << s.text();
+  EXPECT_EQ(cells(s, 14, 35, 14), "Please Wait...") << s.text();
+  EXPECT_TRUE(s.screen().look(12, 37).blink);
   EXPECT_EQ(s.screen().cursorRow(), 25);
   EXPECT_EQ(s.screen().cursorCol(), 1);
-  EXPECT_EQ(s.row(25), std::string(80, ' '));
   // The hand-over record names the user as stored; the signed-on user keeps
   // the id as handed over.
   EXPECT_EQ(accessLog(inst), (Log{"JSMITH|Transf||(User Id) JSMITH|0", "jsmith|||MAIN_MENU|0"}));
+}
+
+TEST(SignonEndToEnd, TheReturningBoxStaysWhereItStoodInEveryTerminalSize) {
+  struct Case {
+    int rows, cols;
+  };
+  const Case cases[] = {{25, 80}, {26, 80}, {30, 100}, {40, 132}};
+  Installation inst;
+  inst.addUser("JSMITH", 6, "Secret1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.cols) + " columns");
+    PtyOptions options = in(inst, {"QUARV_HANDOVER=" + handover(inst, "JSMITH", 6)});
+    options.rows = c.rows, options.cols = c.cols;
+    PtySession s({QUARV3_PATH}, options);
+    ASSERT_TRUE(s.waitForText(kProductLine)) << s.text();
+    s.send(kEsc);
+    EXPECT_EQ(exitCode(s.waitExit()), 0);
+    s.pump(50);
+    // The 80 by 25 screen stands centred in a larger terminal.
+    const int top = (c.rows - 25) / 2, left = (c.cols - 80) / 2;
+    EXPECT_EQ(cells(s, top + 10, left + 27, 2), "╔═") << s.text();
+    EXPECT_EQ(cells(s, top + 12, left + 37, 9), "Returning") << s.text();
+    EXPECT_EQ(cells(s, top + 16, left + 54, 2), "═╝") << s.text();
+  }
 }
 
 TEST(SignonEndToEnd, AHandOverThatDoesNotHoldShowsTheSignOn) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <thread>
 
 #include "e2e/pty_session.h"
 #include "e2e/restore_check.h"
@@ -14,9 +15,9 @@ namespace quarv {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::expectRestored;
 using testing::PtyOptions;
 using testing::PtySession;
-using testing::expectRestored;
 
 const char* const kDemo = TERMINAL_DEMO_PATH;
 
@@ -111,6 +112,29 @@ TEST(TerminalEndToEnd, KeysAsTheTerminalSendsThem) {
   EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) == 0);
 }
 
+// A mouse report cut in two by a slow line, with a pause longer than the
+// escape delay between the pieces, is one report and no typed key; so is
+// the older form.
+TEST(TerminalEndToEnd, AMouseReportInPiecesIsNoTyping) {
+  PtySession s({kDemo});
+  ASSERT_TRUE(ready(s));
+  ASSERT_NE(s.screen().mouseMode(), 0);
+  s.send("\x1b[<2;1");
+  std::this_thread::sleep_for(100ms);  // a slow line, not a synchronisation
+  s.send("0;5M");
+  ASSERT_TRUE(s.waitFor([&] { return s.row(14).find("Mouse: 0 2 10 5") != std::string::npos; }))
+      << s.text();
+  s.send(std::string("\x1b[M") + char(32 + 3) + char(32 + 7) + char(32 + 9));
+  ASSERT_TRUE(s.waitFor([&] { return s.row(14).find("Mouse: 1 -1 7 9") != std::string::npos; }))
+      << s.text();
+  s.send("a");
+  ASSERT_TRUE(s.waitFor([&] { return lastKey(s) == 'a'; }));
+  EXPECT_EQ(keysRead(s), 1) << s.text();
+  s.send("\x1b[21~");
+  s.waitExit();
+  expectRestored(s);
+}
+
 TEST(TerminalEndToEnd, KeyboardModesAskedFor) {
   PtySession s({kDemo});
   ASSERT_TRUE(ready(s));
@@ -182,11 +206,13 @@ TEST(TerminalEndToEnd, StopAndContinue) {
   ASSERT_TRUE(s.waitStopped());
   EXPECT_FALSE(s.screen().altScreen());
   EXPECT_EQ(s.screen().keyboardPushes(), 0);
+  EXPECT_EQ(s.screen().mouseMode(), 0) << "mouse reports while suspended";
   EXPECT_TRUE(s.modes().c_lflag & ICANON);
   s.signal(SIGCONT);
   ASSERT_TRUE(ready(s)) << s.text();
   EXPECT_TRUE(s.screen().altScreen());
   EXPECT_EQ(s.screen().keyboardPushes(), 1);
+  EXPECT_NE(s.screen().mouseMode(), 0) << "mouse reporting not back";
   EXPECT_FALSE(s.modes().c_lflag & ICANON);
   s.send("a");
   EXPECT_TRUE(s.waitFor([&] { return lastKey(s) == 'a'; }));

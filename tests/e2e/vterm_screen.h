@@ -97,6 +97,7 @@ class VtermScreen {
   int bells() const { return bells_; }
   int keyboardPushes() const { return keyboardPushes_; }  // CSI > n u less CSI < u
   int modifyOtherKeys() const { return modifyOtherKeys_; }
+  int mouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*: 0 none
 
   static void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -141,6 +142,7 @@ class VtermScreen {
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = val->boolean;
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = val->boolean;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = val->number;
+    if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = val->number;
     return 1;
   }
   static int onBell(void* user) {
@@ -186,7 +188,7 @@ class VtermScreen {
   std::string pending_;
   std::function<void(std::string_view)> answer_;
   bool altScreen_ = false, cursorVisible_ = true;
-  int cursorShape_ = 0, bells_ = 0, keyboardPushes_ = 0, modifyOtherKeys_ = 0;
+  int cursorShape_ = 0, bells_ = 0, keyboardPushes_ = 0, modifyOtherKeys_ = 0, mouseMode_ = 0;
 };
 
 }  // namespace quarv::testing

@@ -246,7 +246,6 @@ TEST(KeyDecoder, KeypadInApplicationMode) {
 TEST(KeyDecoder, ReportsAndUnusedKeysAreDropped) {
   expectKeys({
       {"\x1b[?1;2c", 0},
-      {"\x1b[<0;10;5M", 0},
       {"\x1b[I", 0},
       {"\x1b[O", 0},
       {"\x1b[12;40R", 0},

@@ -310,7 +310,7 @@ TEST(RealTerminal, BeepsInARowAllRing) {
   for (int i = 0; i < 10; ++i) term->beep(150, 16);
   term->readKey(1000);  // bells ring while it waits
   pty.sync();
-  EXPECT_EQ(pty.screen.bells(), 3);
+  EXPECT_EQ(pty.screen.bells(), 4);  // the first at once, the three that waited behind it
 }
 
 TEST(RealTerminal, CloseRestoresTheTerminal) {
@@ -344,7 +344,8 @@ TEST(RealTerminal, CloseRestoresTheTerminal) {
 }
 
 // Closing with keepLastFrame: the frame on the normal screen where it
-// stood, the cursor on the row below it, nothing else written there.
+// stood, the cursor on the row below it (on its last row when it fills the
+// terminal: nothing scrolls), nothing else written there.
 struct KeptCase {
   const char* name;
   int rows, cols;
@@ -362,7 +363,7 @@ TEST(RealTerminal, KeepsTheLastFrameOnTheNormalScreenWhenAsked) {
       f[r][c] = {std::uint8_t((r * kCols + c) & 0xFF), std::uint8_t((r * 7 + c * 13) & 0xFF)};
   const KeptCase cases[] = {
       // name, rows, cols, keep, endRows, endCols, top, left, cursorRow
-      {"exact fit", 25, 80, true, 0, 0, 0, 1, 25},          // moved up a row for the prompt
+      {"exact fit", 25, 80, true, 0, 0, 1, 1, 25},          // where it stood
       {"taller", 27, 80, true, 0, 0, 2, 1, 27},             // a row above and one below
       {"larger, centred", 31, 120, true, 0, 0, 4, 21, 29},  // where it stood
       {"not asked", 27, 80, false},                         // nothing left
@@ -406,6 +407,8 @@ TEST(RealTerminal, KeepsTheLastFrameOnTheNormalScreenWhenAsked) {
     if (k.cursorRow) {
       EXPECT_EQ(pty.screen.cursorRow(), k.cursorRow);
       EXPECT_EQ(pty.screen.cursorCol(), 1);
+    }
+    if (k.cursorRow >= k.top + kRows) {  // below the frame
       VtermScreen::Look after = pty.screen.look(k.cursorRow, 1);
       EXPECT_EQ(after.fg, -1) << "attributes reset";
       EXPECT_EQ(after.bg, -1) << "attributes reset";

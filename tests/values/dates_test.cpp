@@ -77,6 +77,14 @@ TEST(DateNumber, Rules) {
       {1, 2000000000, 2000, 0},
       {2000000000, 1, 2000, 0},
       {LONG_MAX, LONG_MAX, LONG_MAX, 0},
+      {LONG_MIN, LONG_MIN, LONG_MIN, 0},
+      {LONG_MAX, LONG_MIN, 1801, 0},
+      // Far offsets that name a date in the range: the result counts.
+      {1, 100001, 1801, 100004},
+      {3, -100000, 2099, definedDateNumber(5, 16, 1825)},
+      {1, 73415, 1600, 4},
+      {1, -182255, 2300, 4},
+      {1201, 1, 1801, definedDateNumber(1, 1, 1901)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dateNumber(c.month, c.day, c.year), c.expected)

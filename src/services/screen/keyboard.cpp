@@ -18,14 +18,16 @@ void Keyboard::reset() {
 
 int Keyboard::get() {
   idle = 0;
-  if (!queue_.empty()) {
-    int k = queue_.front();
-    queue_.pop_front();
-    return translate(k);
-  }
   Console& con = console();
-  if (!con.terminal()) throw std::logic_error("keyboard: no terminal attached");
-  for (;;) {  // a wait without limit that brings no key (a resize) is no key
+  // A wait that brings no key (a resize, a mouse report) is no key; what
+  // the mouse queued meanwhile comes first.
+  for (;;) {
+    if (!queue_.empty()) {
+      int k = queue_.front();
+      queue_.pop_front();
+      return translate(k);
+    }
+    if (!con.terminal()) throw std::logic_error("keyboard: no terminal attached");
     con.present();
     if (int k = con.terminal()->readKey(-1)) return translate(k);
   }
@@ -36,8 +38,8 @@ int Keyboard::pending() {
   if (queue_.empty()) {
     Terminal* t = console().terminal();
     int k = t ? t->readKey(0) : 0;
-    if (k == 0) return 0;
-    queue_.push_back(k);
+    if (k != 0) queue_.push_back(k);  // behind what a mouse report queued
+    if (queue_.empty()) return 0;
   }
   return translate(queue_.front());
 }

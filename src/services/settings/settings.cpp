@@ -134,6 +134,9 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       if (ec != std::errc() || end != value.data() + value.size() || ttl < 1 || ttl > 86400)
         fail(path, lineNo, "\"handover.ttl\" must be a number of seconds from 1 to 86400");
       s.handoverTtl = ttl;
+    } else if (key == "mouse") {
+      if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
+      s.mouse = value == "on";
     } else if (key.starts_with("printer.")) {
       std::string port = key.substr(8);
       bool known = false;
@@ -219,6 +222,11 @@ std::string settingsText(const Settings& s) {
       "\n"
       "handover.ttl = " +
       std::to_string(s.handoverTtl) +
+      "\n"
+      "\n"
+      "# The mouse: on (used where the terminal reports it) or off.\n"
+      "mouse = " +
+      (s.mouse ? "on" : "off") +
       "\n"
       "\n"
       "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"

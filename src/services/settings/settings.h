@@ -8,6 +8,8 @@
 //   password.user    owner password of USER
 //   handover.secret  hex, at least 32 digits: signs hand-over tokens
 //   handover.ttl     optional: seconds a minted hand-over token lives (default 60)
+//   mouse            optional: on (the default) or off: off, the program
+//                    asks the terminal for no mouse reports
 //   printer.PRN      optional: where the standard printer prints
 //   printer.LPT1 .. printer.LPT4
 //                    optional: where each printer port prints
@@ -42,6 +44,7 @@ struct Settings {
   std::string userPassword;
   std::string handoverSecret;  // hex
   long handoverTtl = 60;
+  bool mouse = true;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
 
   // The target of a port; the default queue when the map has none.

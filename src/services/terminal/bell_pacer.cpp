@@ -4,9 +4,8 @@
 
 namespace quarv {
 
-void BellPacer::request(int hundredths, Clock::time_point now) {
-  bool sounding = lastRing_ != Clock::time_point{} && now < lastRing_ + gap_;
-  if (waiting_ + (sounding ? 1 : 0) >= kMaxInARow) return;
+void BellPacer::request(int hundredths) {
+  if (waiting_ >= kMaxInARow) return;
   auto length = std::clamp(std::chrono::milliseconds(hundredths * 10), kShortest, kLongest);
   pendingGap_[waiting_++] = length;
 }

@@ -1,8 +1,9 @@
 // Spacing of terminal bells. A terminal bell has no length, so beeps that
 // come in a row would merge into one; the pacer rings them one after the
-// other, each after the previous one's length; at most three are sounding
-// or waiting at a time, so that a key held down cannot queue up a stream
-// of bells.
+// other, each after the previous one's length; at most three wait at a
+// time (the one sounding not counted, so that three beeps asked for are
+// three bells whatever sounded before), so that a key held down cannot
+// queue up a stream of bells.
 #pragma once
 
 #include <chrono>
@@ -17,7 +18,7 @@ class BellPacer {
   static constexpr std::chrono::milliseconds kShortest{60}, kLongest{1000};
 
   // A beep of this many hundredths of a second was asked for.
-  void request(int hundredths, Clock::time_point now);
+  void request(int hundredths);
 
   // Whether a bell is to be rung now; when it answers true, the bell
   // counts as rung.

@@ -43,18 +43,33 @@ void HeadlessTerminal::present(const Frame& frame, const Cursor& cursor) {
   if (record_) history_.push_back(frame);
 }
 
+HeadlessTerminal& HeadlessTerminal::mouse(const MouseReport& report) {
+  mice_.push_back(report);
+  script_.push_back(kFirstMouse - int(mice_.size() - 1));
+  return *this;
+}
+
+// A key as it is, a pause as 0, a mouse report to the sink and 0.
+int HeadlessTerminal::takeStep(int step) {
+  if (step <= kFirstMouse) {
+    if (sink_) sink_->mouseReport(mice_[std::size_t(kFirstMouse - step)]);
+    return 0;
+  }
+  return step == kPause ? 0 : step;
+}
+
 int HeadlessTerminal::readKey(int timeoutMs) {
   if (timeoutMs >= 0) {
     if (script_.empty()) return 0;
     int k = script_.front();
     script_.pop_front();
-    return k == kPause ? 0 : k;
+    return takeStep(k);
   }
   while (!script_.empty() && script_.front() == kPause) script_.pop_front();
   if (script_.empty()) throw ScriptExhausted();
   int k = script_.front();
   script_.pop_front();
-  return k;
+  return takeStep(k);
 }
 
 void HeadlessTerminal::beep(int hz, int hundredths) { tones_.emplace_back(hz, hundredths); }

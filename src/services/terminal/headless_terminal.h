@@ -20,6 +20,10 @@
 //
 // Beeps are counted and kept as (hertz, hundredths) pairs.
 //
+// Mouse. With mouseCapable(true) the terminal says it reports the mouse;
+// mouse(report) puts a report into the script, which a read hands to the
+// sink while reporting is on (and drops otherwise), answering 0.
+//
 // This file is part of the terminal layer and includes nothing above it.
 #pragma once
 
@@ -53,6 +57,7 @@ class HeadlessTerminal : public Terminal {
   HeadlessTerminal& type(std::string_view text);
   // A pause: no key is waiting at this point of the script.
   HeadlessTerminal& idle();
+  HeadlessTerminal& mouse(const MouseReport& report);
   // Keys not read yet (pauses not counted).
   std::size_t keysLeft() const;
   void clearScript() { script_.clear(); }
@@ -60,6 +65,11 @@ class HeadlessTerminal : public Terminal {
   void present(const Frame& frame, const Cursor& cursor) override;
   int readKey(int timeoutMs) override;
   void beep(int hz, int hundredths) override;
+  bool canReportMouse() const override { return mouseCapable_; }
+  void reportMouse(MouseSink* sink) override { sink_ = mouseCapable_ ? sink : nullptr; }
+
+  void mouseCapable(bool on) { mouseCapable_ = on; }
+  bool reportingMouse() const { return sink_ != nullptr; }
 
   // Presented frames.
   int presents() const { return presents_; }
@@ -81,7 +91,13 @@ class HeadlessTerminal : public Terminal {
 
  private:
   static constexpr int kPause = -1;
+  static constexpr int kFirstMouse = -2;  // -2 - i: mice_[i]
+  int takeStep(int step);
+
   std::deque<int> script_;
+  std::vector<MouseReport> mice_;
+  bool mouseCapable_ = false;
+  MouseSink* sink_ = nullptr;
   Frame frame_{};
   Cursor cursor_{};
   int presents_ = 0;

@@ -21,6 +21,37 @@ DecodedKey ignored(std::size_t length) { return {DecodedKey::Ignored, 0, length}
 DecodedKey refused(std::size_t length) { return {DecodedKey::Refused, 0, length}; }
 constexpr DecodedKey kIncomplete{DecodedKey::Incomplete, 0, 0};
 
+// A report from its button byte (see mouse_report.h); a release in the
+// SGR form says so by its final byte, in the X10 form by button 3.
+DecodedKey mouseOf(long b, long col, long row, bool release, std::size_t length) {
+  MouseReport m;
+  m.col = int(col);
+  m.row = int(row);
+  m.button = int(b & 3);
+  if (b & 64) {
+    m.action = MouseReport::Wheel;
+  } else if (release) {
+    m.action = MouseReport::Release;
+  } else if (b & 32) {
+    m.action = MouseReport::Motion;
+  } else if (m.button == 3) {
+    m.action = MouseReport::Release;
+  } else {
+    m.action = MouseReport::Press;
+  }
+  if (m.button == 3) m.button = -1;
+  DecodedKey d{DecodedKey::Mouse, 0, length};
+  d.mouse = m;
+  return d;
+}
+
+// ESC [ M and three bytes: the button and the position, each + 32.
+DecodedKey decodeX10Mouse(std::string_view in) {
+  if (in.size() < 6) return kIncomplete;
+  auto byte = [&](std::size_t i) { return long(static_cast<unsigned char>(in[i])) - 32; };
+  return mouseOf(byte(3), byte(4), byte(5), false, 6);
+}
+
 // The modifier bits of a modifier parameter; Caps Lock and Num Lock (64,
 // 128 in the CSI u protocol) change nothing here.
 unsigned modifiersOf(long parameter) {
@@ -143,6 +174,7 @@ DecodedKey decodeCsi(std::string_view in, bool final) {
     char c = in[3];
     return c >= 'A' && c <= 'E' ? keyOf(key::F(c - 'A' + 1), 4) : ignored(4);
   }
+  if (in[2] == 'M') return decodeX10Mouse(in);
   std::size_t i = 2;
   char leader = 0;
   if (in[i] >= '<' && in[i] <= '?') leader = in[i++];
@@ -153,14 +185,20 @@ DecodedKey decodeCsi(std::string_view in, bool final) {
   bool rxvtShift = !leader && i < n && in[i] == '$';
   if (!rxvtShift)
     while (i < n && in[i] >= ' ' && in[i] <= '/') ++i;
+  const bool sgrMouse = leader == '<' && paramEnd == i;
   if (i >= n) {
     if (n > kLongestSequence) return ignored(n);
-    return final ? ignored(n) : kIncomplete;
+    return final && !sgrMouse ? ignored(n) : kIncomplete;
   }
   char fin = in[i];
   std::size_t length = i + 1;
   if (!rxvtShift && (fin < '@' || fin > '~')) return ignored(i);  // broken off by another byte
-  if (leader || paramEnd != i) return ignored(length);  // reports, mouse, odd intermediates
+  if (sgrMouse && (fin == 'M' || fin == 'm')) {
+    Params p = parseParams(in.substr(paramStart, paramEnd - paramStart));
+    if (p.count != 3) return ignored(length);
+    return mouseOf(p.get(0, 0), p.get(1, 0), p.get(2, 0), fin == 'm', length);
+  }
+  if (leader || paramEnd != i) return ignored(length);  // reports, odd intermediates
 
   Params p = parseParams(in.substr(paramStart, paramEnd - paramStart));
   unsigned mods = modifiersOf(p.get(1, 1));
@@ -324,6 +362,8 @@ std::optional<DecodedKey> fromTable(std::string_view in, bool final, const KeyTa
 }
 
 DecodedKey decodeEscape(std::string_view in, bool final, const KeyTable& table) {
+  // Mouse reports before the table: no key sequence may take their bytes.
+  if (in.starts_with("\x1b[M") || in.starts_with("\x1b[<")) return decodeCsi(in, final);
   if (auto t = fromTable(in, final, table)) return *t;
   const std::size_t n = in.size();
   if (n == 1) return final ? keyOf(key::Esc, 1) : kIncomplete;

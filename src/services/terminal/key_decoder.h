@@ -6,14 +6,18 @@
 // Known forms: plain bytes and UTF-8; CSI and SS3 sequences with xterm's
 // modifier parameter (CSI 1;5D); rxvt's ~ ^ $ @ endings; the Linux
 // console's CSI [ A .. E; xterm's modifyOtherKeys (CSI 27;mod;code ~) and
-// the CSI u keyboard protocol (CSI code;mod u); ESC as an Alt prefix. A
-// table of sequences read from the terminal's terminfo entry comes first.
+// the CSI u keyboard protocol (CSI code;mod u); ESC as an Alt prefix;
+// mouse reports (services/terminal/mouse_report.h), which are never taken
+// for typed characters, even when they arrive in pieces. A table of
+// sequences read from the terminal's terminfo entry comes first.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "services/terminal/mouse_report.h"
 
 namespace quarv {
 
@@ -35,16 +39,19 @@ struct DecodedKey {
     Incomplete,  // the start of a sequence: wait for more bytes
     Ignored,     // a key or report without a code of ours: drop length bytes
     Refused,     // a character that code page 437 lacks, or bad UTF-8: beep
+    Mouse,       // a mouse report, in mouse; length bytes were taken
   };
   Kind kind = Incomplete;
   int code = 0;
   std::size_t length = 0;
+  MouseReport mouse{};
   friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
 
 // The first key in input (which must not be empty). With final set, no
 // more bytes will follow soon: a prefix is taken for what it is (a lone
-// ESC is Esc) instead of answering Incomplete.
+// ESC is Esc) instead of answering Incomplete. The start of a mouse
+// report stays Incomplete even then: its end is still on the way.
 DecodedKey decodeKey(std::string_view input, bool final, const KeyTable& table = {});
 
 // Modifier bits as terminals number them in their modifier parameter

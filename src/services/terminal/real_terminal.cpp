@@ -45,6 +45,19 @@ constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
 // in many pieces, cannot promise. Others ignore the mode.
 constexpr std::string_view kUpdateBegin = "\x1b[?2026h", kUpdateEnd = "\x1b[?2026l";
 
+// Mouse reporting: presses and releases (1000), motion while a button is
+// down (1002), any motion (1003), in the SGR form (1006). A terminal takes
+// the last tracking mode it knows, so one without 1003 keeps button
+// motion; one without 1006 answers in the X10 form. Terminals that do not
+// take modern requests get presses and releases alone.
+constexpr std::string_view kMouseOnModern = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOnPlain = "\x1b[?1000h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+// How long the rest of a mouse report that came in pieces is waited for
+// before its start is dropped.
+constexpr int kReportRestMs = 500;
+
 // Terminals that read these requests (and the update mode) as something
 // else: the Linux console restores the cursor on CSI u.
 bool takesModernRequests(std::string_view term) {
@@ -205,6 +218,9 @@ struct RealTerminal::Impl {
   int shownShape = -1;    // 0 overwrite, 1 insert, -1 not known
   int shownVisible = -1;  // cursor shown: 1, hidden: 0, not known: -1
   std::string shapeInsert, shapeOverwrite, shapeReset;
+
+  bool mouseCapable = false;       // the description has a mouse key (kmous)
+  MouseSink* mouseSink = nullptr;  // reporting is on while set
 
   KeyTable keys;
   std::string input;
@@ -415,18 +431,39 @@ struct RealTerminal::Impl {
     }
   }
 
-  // The next key from the bytes read so far; 0 when more must come.
+  std::string_view mouseOnBytes() const { return modern ? kMouseOnModern : kMouseOnPlain; }
+
+  void reportMouse(MouseSink* sink) {
+    if (!open || !mouseCapable || sink == mouseSink) return;
+    if (sink && !mouseSink) send(mouseOnBytes());
+    if (!sink) send(kMouseOff);
+    mouseSink = sink;
+    leaveBytes();
+  }
+
+  static constexpr int kMouseTaken = -1;
+
+  // The next key from the bytes read so far; 0 when more must come,
+  // kMouseTaken when a mouse report went to the sink.
   int takeKey(Clock::time_point now) {
     while (inputAt < input.size()) {
       bool final = now - lastByte >= std::chrono::milliseconds(kEscapeDelayMs);
       DecodedKey d = decodeKey(std::string_view(input).substr(inputAt), final, keys);
-      if (d.kind == DecodedKey::Incomplete) return 0;
+      if (d.kind == DecodedKey::Incomplete) {
+        if (now - lastByte < std::chrono::milliseconds(kReportRestMs)) return 0;
+        input.clear(), inputAt = 0;  // the rest of a report never came
+        return 0;
+      }
       inputAt += std::max<std::size_t>(d.length, 1);
       if (inputAt >= input.size()) input.clear(), inputAt = 0;
       if (small) continue;  // nobody sees what the keys would do
       if (d.kind == DecodedKey::Key) return d.code;
+      if (d.kind == DecodedKey::Mouse && mouseSink) {
+        mouseSink->mouseReport(d.mouse);
+        return kMouseTaken;
+      }
       if (d.kind == DecodedKey::Refused) {
-        bells.request(16, now);
+        bells.request(16);
         ringBells();
       }
     }
@@ -441,12 +478,13 @@ struct RealTerminal::Impl {
     for (;;) {
       attend();
       auto now = Clock::now();
-      if (int k = takeKey(now)) return k;
+      if (int k = takeKey(now)) return k == kMouseTaken ? 0 : k;
       // Wait for a byte, the end of an escape sequence (even past the
-      // deadline: it is short), a signal or a bell.
+      // deadline: it is short) or of a mouse report, a signal or a bell.
       Clock::time_point until = deadline;
       if (inputAt < input.size()) {
-        until = lastByte + std::chrono::milliseconds(kEscapeDelayMs);
+        auto escapeEnd = lastByte + std::chrono::milliseconds(kEscapeDelayMs);
+        until = now < escapeEnd ? escapeEnd : lastByte + std::chrono::milliseconds(kReportRestMs);
       } else if (now >= deadline) {
         return 0;
       }
@@ -476,8 +514,8 @@ struct RealTerminal::Impl {
   }
 
   // The last frame drawn anew on the normal screen, at the place it has
-  // on the alternate one, then the cursor on the row below (scrolling
-  // the screen up a row when the frame ends on the last). Made while the
+  // on the alternate one, then the cursor at the start of the row below
+  // (of the last row when the frame ends there). Made while the
   // terminal description is still there; empty when nothing can be drawn.
   std::string keptFrameBytes() {
     if (!haveWanted) return {};
@@ -504,12 +542,9 @@ struct RealTerminal::Impl {
       }
     }
     out += capability("sgr0");
-    if (y + kRows < r) {
-      out += capability("cup", y + kRows, 0);
-    } else {
-      std::string ind = capability("ind");
-      out += capability("cup", r - 1, 0) + (ind.empty() ? "\n" : ind) + "\r";
-    }
+    // Nothing may scroll the screen now: the caller finds the frame where
+    // it stood (a frame on the last row keeps the cursor there).
+    out += capability("cup", std::min(y + kRows, r - 1), 0);
     return out;
   }
 
@@ -519,11 +554,13 @@ struct RealTerminal::Impl {
     std::string leave;
     if (modern) leave += kUpdateEnd;
     if (keyboardProtocols) leave += kKeyboardOff;
+    if (mouseSink) leave += kMouseOff;
     leave += shapeReset + capability("sgr0") + capability("cnorm") + capability("rmkx") +
              capability("rmcup");
     sig::setLeaveBytes(leave);
     std::string enter = capability("smcup") + capability("smkx");
     if (keyboardProtocols) enter += kKeyboardOn;
+    if (mouseSink) enter += mouseOnBytes();
     termios raw{};
     ::tcgetattr(outFd, &raw);
     sig::setEnterBytes(enter, raw);
@@ -535,6 +572,8 @@ struct RealTerminal::Impl {
     sig::uninstall();
     std::string off = shapeReset;
     if (keyboardProtocols) off += kKeyboardOff;
+    if (mouseSink) off += kMouseOff;
+    mouseSink = nullptr;
     off += capability("rmkx");
     send(off);
     std::string kept = keepFrame ? keptFrameBytes() : std::string();
@@ -612,6 +651,7 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
     t.colours = COLORS;
   }
   t.keys = keyTableOfCurrentTerminal();
+  t.mouseCapable = !capability("kmous").empty();
   t.modern = takesModernRequests(term);
   t.keyboardProtocols = options.keyboardProtocols && t.modern;
   t.shapeOverwrite = cursorShape(2);  // steady block
@@ -651,7 +691,7 @@ int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
 void RealTerminal::beep(int hz, int hundredths) {
   (void)hz;  // a terminal bell has one sound
   if (!impl_->open) return;
-  impl_->bells.request(hundredths, Clock::now());
+  impl_->bells.request(hundredths);
   impl_->ringBells();
 }
 
@@ -669,6 +709,10 @@ void RealTerminal::close() {
 }
 
 void RealTerminal::keepLastFrame(bool keep) { impl_->keepFrame = keep; }
+
+bool RealTerminal::canReportMouse() const { return impl_->mouseCapable; }
+
+void RealTerminal::reportMouse(MouseSink* sink) { impl_->reportMouse(sink); }
 
 void restoreRealTerminal() {
   if (gOpen) gOpen->close();

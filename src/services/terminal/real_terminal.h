@@ -82,6 +82,11 @@ class RealTerminal final : public Terminal {
   // screen, at the place it had (nothing when the terminal is then too
   // small or nothing was presented). Not set at first.
   void keepLastFrame(bool keep) override;
+  // The description's mouse key (kmous) says that the terminal reports
+  // the mouse. Reporting is switched off again on every way out, and
+  // while the program is suspended.
+  bool canReportMouse() const override;
+  void reportMouse(MouseSink* sink) override;
 
  private:
   struct Impl;

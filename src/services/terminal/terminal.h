@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "services/terminal/mouse_report.h"
+
 namespace quarv {
 
 inline constexpr int kRows = 25, kCols = 80;
@@ -25,8 +27,8 @@ struct Cell {
 using Frame = std::array<std::array<Cell, kCols>, kRows>;
 
 struct Cursor {
-  int row = 0;  // 1 .. 25; 0 = hidden
-  int col = 0;  // 1 .. 80
+  int row = 0;          // 1 .. 25; 0 = hidden
+  int col = 0;          // 1 .. 80
   bool insert = false;  // shape: insert or overwrite typing
 };
 
@@ -49,6 +51,13 @@ class Terminal {
   // Leave the last frame shown when the terminal is put back at the end,
   // for the program that started this one to draw over.
   virtual void keepLastFrame(bool) {}
+
+  // Whether the terminal's description says that it reports the mouse.
+  virtual bool canReportMouse() const { return false; }
+  // Mouse reporting on (reports go to sink) or off (nullptr). While it is
+  // on, a read that meets a report hands it to the sink and answers 0, so
+  // that keys the sink queued are taken before any typed later.
+  virtual void reportMouse(MouseSink*) {}
 };
 
 }  // namespace quarv

@@ -7,16 +7,20 @@
 namespace quarv {
 namespace {
 
+// Wide enough that no month, day and year of the long type overflow the
+// sums below, so that only the result is checked.
+using Wide = __int128;
+
 // Days since 1 January 1970 of a date of the Gregorian calendar, for any
 // year; the calendar agrees with the program's leap-year rule throughout
 // 1801..2099, and going beyond lets rolled months and days cross the ends
 // of the range before the range check.
-long long daysFromCivil(long long y, long long m, long long d) {
+Wide daysFromCivil(Wide y, Wide m, Wide d) {
   y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const Wide era = (y >= 0 ? y : y - 399) / 400;
+  const Wide yoe = y - era * 400;
+  const Wide doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const Wide doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
 
@@ -37,9 +41,9 @@ Civil civilFromDays(long long z) {
 }
 
 // Date number minus days since 1970.
-const long long kOffset = kFirstDate - daysFromCivil(1801, 1, 1);
+const long long kOffset = kFirstDate - static_cast<long long>(daysFromCivil(1801, 1, 1));
 
-long long floorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+Wide floorDiv(Wide a, Wide b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 bool validDateNumber(long date) { return date >= kFirstDate && date <= kLastDate; }
 
@@ -80,15 +84,13 @@ int daysInMonth(long month, long year) {
 }
 
 long dateNumber(long month, long day, long year) {
-  long long y = year, m = month, d = day;
-  // Far outside the range whatever the rest; also keeps the sums small.
-  if (y < -1000000 || y > 1000000 || m < -1000000 || m > 1000000) return 0;
+  Wide y = year, m = month;
   if (y >= 0 && y < 100) y += 1900;
-  y += floorDiv(m - 1, 12);
-  m -= floorDiv(m - 1, 12) * 12;
-  if (y < 1700 || y > 2200 || d < -100000 || d > 100000) return 0;
-  const long long n = daysFromCivil(y, m, 1) + kOffset + d - 1;
-  return validDateNumber(static_cast<long>(n)) ? static_cast<long>(n) : 0;
+  const Wide years = floorDiv(m - 1, 12);
+  y += years;
+  m -= years * 12;
+  const Wide n = daysFromCivil(y, m, 1) + kOffset + Wide{day} - 1;
+  return n >= kFirstDate && n <= kLastDate ? static_cast<long>(n) : 0;
 }
 
 int dayOf(long date) {

@@ -7,6 +7,7 @@
 //
 // B beeps three times, Ins toggles the cursor between overwrite and
 // insert shape; SIGTERM and SIGHUP end it through the terminal's flag.
+// Mouse reporting is on where the terminal has it: each report is shown.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,6 +53,17 @@ Frame baseFrame() {
   return f;
 }
 
+// Shows the last mouse report on row 14.
+struct ShowMouse final : MouseSink {
+  Frame* frame = nullptr;
+  void mouseReport(const MouseReport& m) override {
+    std::string line = "Mouse: " + std::to_string(int(m.action)) + " " + std::to_string(m.button) +
+                       " " + std::to_string(m.col) + " " + std::to_string(m.row);
+    line.resize(40, ' ');
+    put(*frame, 14, 3, line, 0x1F);
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -65,6 +77,9 @@ int main() {
   }
   Frame f = baseFrame();
   Cursor cursor{20, 10, false};
+  ShowMouse mouse;
+  mouse.frame = &f;
+  term->reportMouse(&mouse);
   int count = 0;
   std::string history;
   for (;;) {
