@@ -1,0 +1,194 @@
+#include "reports/report_output.h"
+
+#include <algorithm>
+
+#include "services/screen/keyboard.h"
+#include "services/screen/open_screen.h"
+#include "services/settings/settings.h"
+#include "services/values/error.h"
+#include "services/values/text.h"
+
+namespace quarv {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::string where(const PrinterTarget& t) {
+  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
+}
+
+// "the printer LPT1" or "the file "OUT.TXT"", as a sentence names them.
+std::string named(std::string_view destination) {
+  std::string name = clip(destination);
+  if (!name.empty() && name.front() == '+') name.erase(0, 1);
+  if (name.empty()) return "a file without a name";
+  if (printerPort(name) >= 0) {
+    std::string port = upper(name);
+    if (port.back() == ':') port.pop_back();
+    return "the printer " + port;
+  }
+  return "the file \"" + name + "\"";
+}
+
+}  // namespace
+
+PrinterMap reportPrinters() {
+  PrinterMap map;
+  try {
+    const Settings& s = settings();
+    map.PRN = where(s.printer("PRN"));
+    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer("LPT" + std::to_string(i + 1)));
+  } catch (const SettingsError&) {
+    // No settings: every printer is the default queue.
+    map.PRN = "queue:";
+    map.LPT.fill("queue:");
+  }
+  return map;
+}
+
+ReportJob::ReportJob() : ReportJob(reportPrinters()) {}
+ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers)) {}
+ReportJob::~ReportJob() { close(); }
+
+void ReportJob::open(std::string_view destination) {
+  close();
+  problem_.clear();
+  broken_ = false;
+  asked_ = clip(destination);
+  out_.open(asked_);
+  int code = ERRORCODE();
+  std::string why = ERROR();
+  target_ = out_.isOpen() ? out_.target() : std::string();
+  if (code != err::None) {
+    std::string asked = named(asked_);
+    if (out_.isOpen()) {
+      problem_ = "The report could not go to " + asked + " (" + why + "). It went to the printer " +
+                 target_ + " instead.";
+    } else if (asked == "the printer PRN") {
+      problem_ = "The printer PRN could not be reached (" + why + "). The report was not printed.";
+    } else {
+      problem_ = "The report could not go to " + asked + " (" + why +
+                 "), nor to the printer PRN. It was not printed anywhere.";
+    }
+  }
+  buffer_.reserve(kBufferSize);
+  if (code == err::OsError) {
+    setOsError(why);
+  } else {
+    setErrorCode(code);
+  }
+}
+
+void ReportJob::adopt(int fd, std::string_view name) {
+  close();
+  problem_.clear();
+  broken_ = false;
+  asked_ = name;
+  target_ = name;
+  temp_.adopt(fd);
+  buffer_.reserve(kBufferSize);
+  setErrorCode(err::None);
+}
+
+void ReportJob::write(std::string_view bytes) {
+  buffer_ += bytes;
+  if (buffer_.size() >= kBufferSize) flush();
+}
+
+void ReportJob::flush() {
+  if (!isOpen()) {
+    buffer_.clear();
+    return setErrorCode(err::FileNotOpen);
+  }
+  if (broken_) {
+    buffer_.clear();
+    return setErrorCode(err::OsError);
+  }
+  if (temp_.isOpen()) {
+    temp_.writeAll(buffer_);
+  } else {
+    out_.write(buffer_);
+  }
+  buffer_.clear();
+  if (ERRORCODE() != err::None) failed(ERROR());
+}
+
+void ReportJob::close() {
+  if (!isOpen()) return;
+  flush();
+  int code = ERRORCODE();
+  std::string why = ERROR();
+  if (temp_.isOpen()) {
+    if (temp_.close() != err::None) failed(ERROR());
+  } else {
+    out_.close();
+    if (ERRORCODE() != err::None) failed(ERROR());
+  }
+  target_.clear();
+  // The first failure is the one the caller sees.
+  if (code == err::OsError) {
+    setOsError(why);
+  } else if (code != err::None) {
+    setErrorCode(code);
+  }
+}
+
+void ReportJob::failed(const std::string& why) {
+  if (!broken_ && problem_.empty()) {
+    std::string t = target_.empty() ? asked_ : target_;
+    problem_ =
+        printerPort(t) >= 0
+            ? "The printer " + named(t).substr(12) + " did not take the report (" + why + ")."
+            : "The report to " + named(t) + " is incomplete: writing failed (" + why + ").";
+  }
+  broken_ = true;
+}
+
+void tellReportProblem(std::string_view text) {
+  if (text.empty()) return;
+  // Words wrapped into lines of at most 60 characters.
+  constexpr std::size_t kWidth = 60;
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  std::string_view rest = text;
+  while (at < rest.size()) {
+    std::size_t blank = rest.find(' ', at);
+    std::string_view word = rest.substr(at, blank == std::string_view::npos ? blank : blank - at);
+    at = blank == std::string_view::npos ? rest.size() : blank + 1;
+    if (word.empty()) continue;
+    while (word.size() > kWidth) {
+      if (!lines.back().empty()) lines.emplace_back();
+      lines.back() = std::string(word.substr(0, kWidth));
+      word.remove_prefix(kWidth);
+      lines.emplace_back();
+    }
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > kWidth) {
+      lines.emplace_back();
+    }
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+  }
+  int width = 0;
+  for (const auto& l : lines) width = std::max(width, static_cast<int>(l.size()));
+  width = std::max(width, 24) + 6;
+  int rows = static_cast<int>(lines.size()) + 4;
+  Screen notice{.rows = rows,
+                .cols = width,
+                .row = (25 - rows) / 2 + 1,
+                .col = (80 - width) / 2 + 1,
+                .attr = 0x74};
+  notice.items.push_back(Box{.rows = rows, .cols = width});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    notice.items.push_back(Label{.row = static_cast<int>(i) + 2, .col = 4, .text = lines[i]});
+  }
+  notice.items.push_back(
+      Label{.row = rows - 1, .col = 4, .text = "Press a key to continue.", .attr = 0x7E});
+  OpenScreen scr(notice);
+  hideCursor();
+  beep();
+  int last = lastKey();
+  ask();
+  setLastKey(last);
+}
+
+}  // namespace quarv
