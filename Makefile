@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEMO  ?= demo
 
-.PHONY: all deps build programs run test bench fuzz clean
+.PHONY: all deps build programs run test format bench fuzz clean
 
 all: build
 
@@ -25,6 +25,10 @@ run: programs
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Formats every C++ file by .clang-format; `make test` checks that none differs.
+format: deps
+	@scripts/format
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -23,8 +23,11 @@ Installation& demo() {
   static std::unique_ptr<Installation> inst = [] {
     auto i = std::make_unique<Installation>();
     i->addUser("OPERATOR", 1, "secret");
-    for (auto [name, count] : {std::pair{"DIRECT", 500}, {"MISCNBRS", 40}, {"REFERENC", 30},
-                               {"ADDRESS", 150}, {"APPTS", 90}})
+    for (auto [name, count] : {std::pair{"DIRECT", 500},
+                               {"MISCNBRS", 40},
+                               {"REFERENC", 30},
+                               {"ADDRESS", 150},
+                               {"APPTS", 90}})
       i->tool({"seed", name, "--count", std::to_string(count), "--seed", "1"});
     // The log exists as after a first run.
     PtySession s({QUARV3_PATH}, {.cwd = i->dir().string(), .env = i->env()});
@@ -36,7 +39,8 @@ Installation& demo() {
   return *inst;
 }
 
-void timeToFirstScreen(benchmark::State& state, const char* program, const char* text, const char* quit) {
+void timeToFirstScreen(benchmark::State& state, const char* program, const char* text,
+                       const char* quit) {
   Installation& inst = demo();
   for (auto _ : state) {
     auto start = Clock::now();
@@ -57,7 +61,10 @@ void BM_TerminalCheckToFirstScreen(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ProgramToSignOn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_TerminalCheckToFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TerminalCheckToFirstScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 // Stand-ins until these procedures are built: each shows a notice.
 #include "calendar/calendar.h"
-
 #include "errors/not_available.h"
 
 namespace quarv {

@@ -44,13 +44,16 @@ void readHandover() {
   GLO.USERLEVEL = static_cast<Byte>(user->level);
 }
 
-const Screen kReturningBox{
-    .rows = 7, .cols = 29, .row = 10, .col = 27, .attr = 0x71,
-    .items = {
-        Box{.rows = 7, .cols = 29, .line = Line::Double},
-        Label{.row = 3, .col = 11, .text = "Returning", .attr = 0xF4},
-        Label{.row = 5, .col = 9, .text = "Please Wait..."},
-    }};
+const Screen kReturningBox{.rows = 7,
+                           .cols = 29,
+                           .row = 10,
+                           .col = 27,
+                           .attr = 0x71,
+                           .items = {
+                               Box{.rows = 7, .cols = 29, .line = Line::Double},
+                               Label{.row = 3, .col = 11, .text = "Returning", .attr = 0xF4},
+                               Label{.row = 5, .col = 9, .text = "Please Wait..."},
+                           }};
 
 }  // namespace
 

@@ -45,7 +45,8 @@ int Installation::tool(const std::vector<std::string>& args, const std::string& 
   }
   close(in[0]);
   close(outPipe[1]);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) { /* child reports */ }
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) { /* child reports */
+  }
   close(in[1]);
   std::string text;
   char buf[4096];

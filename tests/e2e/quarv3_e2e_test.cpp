@@ -29,8 +29,8 @@ TEST(ProgramEndToEnd, StartsAtTheSignOnAndLeavesTheTerminalAsItWas) {
   PtySession s({QUARV3_PATH}, in(inst));
   ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
   // The first start made the five data files and the log.
-  for (const char* f : {"DIRECT.DAT", "MISCNBRS.DAT", "REFERENC.DAT", "ADDRESS.DAT", "APPTS.DAT",
-                        "LOG.DAT"})
+  for (const char* f :
+       {"DIRECT.DAT", "MISCNBRS.DAT", "REFERENC.DAT", "ADDRESS.DAT", "APPTS.DAT", "LOG.DAT"})
     EXPECT_TRUE(std::filesystem::exists(inst.file(f))) << f;
   s.send("\x1b");  // Esc at the user id ends the program
   EXPECT_EQ(exitCode(s.waitExit()), 0);

@@ -84,9 +84,9 @@ TEST(RoadEndToEnd, FindByLastNameChangeAndBackOnTheChangedRecord) {
   auto log = accessLog(inst);
   ASSERT_GE(log.size(), 4u);
   std::vector<std::string> lastFour(log.end() - 4, log.end());
-  EXPECT_EQ(lastFour, (std::vector<std::string>{"OPERATOR|||MGMT_MENU|0", "OPERATOR|||SHO_LASTNAME|0",
-                                                "OPERATOR|||UP_DIRECTOR2|0",
-                                                "OPERATOR|Update||UP_DIRECTOR2|0"}));
+  EXPECT_EQ(lastFour, (std::vector<std::string>{
+                          "OPERATOR|||MGMT_MENU|0", "OPERATOR|||SHO_LASTNAME|0",
+                          "OPERATOR|||UP_DIRECTOR2|0", "OPERATOR|Update||UP_DIRECTOR2|0"}));
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ inline constexpr std::string_view kLocations[] = {
     "DATA CENTER", "GARAGE LEVEL 1"};
 
 // The employment statuses the directory form offers, the usual one most often.
-inline constexpr std::string_view kStatuses[] = {"ACTIVE", "ACTIVE", "ACTIVE", "ACTIVE",
-                                                 "ACTIVE", "ACTIVE", "LEAVE",  "FORMER", "OTHER"};
+inline constexpr std::string_view kStatuses[] = {"ACTIVE", "ACTIVE", "ACTIVE", "ACTIVE", "ACTIVE",
+                                                 "ACTIVE", "LEAVE",  "FORMER", "OTHER"};
 
 // Companies, at most 25 characters (ADD:COMPANY), with a domain for e-mail.
 struct Company {

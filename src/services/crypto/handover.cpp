@@ -1,9 +1,8 @@
 #include "services/crypto/handover.h"
 
-#include <algorithm>
-
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 

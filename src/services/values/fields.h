@@ -63,7 +63,10 @@ struct LittleEndian {
   LittleEndian(T v) { *this = v; }
   LittleEndian& operator=(T v) {
     auto u = static_cast<std::make_unsigned_t<T>>(v);
-    for (auto& b : bytes) { b = static_cast<unsigned char>(u & 0xFF); u >>= 8; }
+    for (auto& b : bytes) {
+      b = static_cast<unsigned char>(u & 0xFF);
+      u >>= 8;
+    }
     return *this;
   }
   operator T() const {
