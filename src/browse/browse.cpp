@@ -60,14 +60,18 @@ BrowseRun::BrowseRun(const BrowseList& list)
     offsets_.push_back(at);
     at += c.field.size();
   }
-  for (const Var& k : list.keyFields) {
+  const FileLayout& layout = file_.layout();
+  for (int component : layout.keys.at(static_cast<std::size_t>(list.key.index)).components) {
+    const FieldDef& f = layout.fields.at(static_cast<std::size_t>(component));
+    const Var keyField = Var::chars(data_.record + f.offset, f.width);
     int found = -1;
     for (std::size_t i = 0; i < list.columns.size(); ++i) {
-      if (list.columns[i].field == k) found = static_cast<int>(i);
+      if (list.columns[i].field == keyField) found = static_cast<int>(i);
     }
     if (found < 0) throw std::logic_error("browse: a key field is not listed");
     keyColumn_.push_back(found);
   }
+  if (keyColumn_.empty()) throw std::logic_error("browse: a key without fields");
   if (saved_.record.empty()) {
     saved_.record.assign(static_cast<std::size_t>(file_.layout().recordLength), ' ');
   }

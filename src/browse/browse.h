@@ -67,11 +67,11 @@ struct BrowseColumn {
   Format format = {};  // a text as wide as the field, unless told
 };
 
-// The locator field on row 4.
+// The locator field on row 4. The typed text goes into the first field of
+// the list's key.
 struct BrowseLocator {
   int col = 1;
   int width = 1;        // and the most characters it takes
-  Var target;           // the key field that the typed text goes into
   int attr = kPainted;  // the attribute painted under it, unless told
 };
 
@@ -88,8 +88,9 @@ struct BrowseList {
   std::uint8_t attr = 0x07;   // the screen's normal attribute
   std::uint8_t barAttr = 0x70;
 
-  std::vector<BrowseColumn> columns;  // the page-table entry, in order
-  std::vector<Var> keyFields;         // key components, put back to position
+  // The page-table entry, in order. Every field of the key is listed: the
+  // key's fields of the highlighted entry are put back to position on it.
+  std::vector<BrowseColumn> columns;
   BrowseLocator locator;
   int listCol = 2, listCols = 77;  // the bar and the list area
 };

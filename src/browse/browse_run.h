@@ -9,6 +9,7 @@
 #include "browse/browse.h"
 #include "browse/page_table.h"
 #include "data/files.h"
+#include "services/values/keys.h"
 
 namespace quarv {
 
@@ -28,9 +29,9 @@ class BrowseRun {
   static constexpr int kPage = 16;   // list rows, most page-table entries
   static constexpr int kTopRow = 7;  // first list row
   static constexpr int kLocatorRow = 4;
-  static constexpr int kBackUp = 3;         // records stepped back before a page around one
-  static constexpr int kCopyKey = 579;      // Ctrl-C
-  static constexpr int kMultiAddKey = 589;  // Ctrl-M
+  static constexpr int kBackUp = 3;  // records stepped back before a page around one
+  static constexpr int kCopyKey = key::CtrlC;
+  static constexpr int kMultiAddKey = key::CtrlM;
   static constexpr bool kCopyPreFill = true;
 
  private:
@@ -83,7 +84,7 @@ class BrowseRun {
   DataFile& data_;
   SavedCopy& saved_;
   std::vector<int> offsets_;    // of each column in the entry
-  std::vector<int> keyColumn_;  // column of each key field
+  std::vector<int> keyColumn_;  // column of each field of the key, in key order
   PageTable table_;
 
   Byte bar_ = 1;

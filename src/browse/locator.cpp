@@ -58,7 +58,7 @@ bool BrowseRun::locate(int k) {
     // The buffer must hold the typed text alone: a stopped page leaves the
     // last record read in it, a cancelled form its record.
     file_.clearBuffer();
-    list_.locator.target.set(locatorText_);
+    list_.columns[static_cast<std::size_t>(keyColumn_.front())].field.set(locatorText_);
     // Any other key ends the burst here and goes on to the list: typed
     // ahead of Ins, Enter, Del and the like, text must not swallow them.
     if (!isLocatorKey(k)) break;

@@ -26,8 +26,7 @@ void BrowseRun::copyToEntry() {
 
 void BrowseRun::keyFieldsFromEntry() {
   const char* e = table_.entry.data();
-  for (std::size_t k = 0; k < list_.keyFields.size(); ++k) {
-    int c = keyColumn_[k];
+  for (int c : keyColumn_) {
     const Var& f = list_.columns[static_cast<std::size_t>(c)].field;
     f.set(std::string_view(e + offsets_[static_cast<std::size_t>(c)],
                            static_cast<std::size_t>(f.size())));

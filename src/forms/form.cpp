@@ -37,19 +37,28 @@ constexpr const char* kChangedByAnother = "Changed By Another user/station";
 
 enum class Then { Cycle, Leave };
 
+// What the form's table leaves to the engine: the file's buffers, and the
+// last two fields of the screen (form.h).
+struct FormParts : FormDef {
+  char* record;
+  char* memo;
+  int lastField;
+  int confirmField;
+};
+
+FormParts partsOf(const FormDef& def, const OpenScreen& scr) {
+  return {def, def.file->record(), def.file->memo(), scr.fields() - 1, scr.fields()};
+}
+
 class FormRun {
  public:
   FormRun(const FormDef& def, OpenScreen& scr)
-      : def_(def),
+      : def_(partsOf(def, scr)),
         scr_(scr),
         recordLength_(static_cast<std::size_t>(def.file->layout().recordLength)),
-        memoSize_(def.memo ? static_cast<std::size_t>(def.file->layout().memoSize()) : 0),
+        memoSize_(def_.memo ? static_cast<std::size_t>(def.file->layout().memoSize()) : 0),
         image_(recordLength_ + memoSize_, ' '),
-        images_(image_) {
-    if (def.confirmField != scr.fields() || def.lastField != def.confirmField - 1) {
-      throw std::logic_error("an update form ends with its last field and its delete prompt");
-    }
-  }
+        images_(image_) {}
 
   void run();
 
@@ -67,7 +76,7 @@ class FormRun {
   void restore();
   bool sameAsBuffer() const;
 
-  const FormDef& def_;
+  const FormParts def_;
   OpenScreen& scr_;
   std::size_t recordLength_, memoSize_;
   // The image table: entries are copies of the record followed by its

@@ -58,14 +58,12 @@
 
 namespace quarv {
 
+// The form edits the file's record buffer and memo; its last field and
+// delete prompt are the screen's last two fields.
 struct FormDef {
   std::string_view name;      // the procedure's name, logged by CHKLOG
   RecordFile* file;           // its record buffer and memo are edited
-  void* record;               // the file's record buffer
-  char* memo;                 // its memo buffer; nullptr without a memo
   const Screen& (*screen)();  // the screen structure
-  int lastField;              // the pass-through field that saves
-  int confirmField;           // the delete prompt: the screen's last field
   bool confirmLoss = true;    // ask before changes are lost
   bool upKey = false;         // Up keeps the field and moves back
   bool tabKey = false;        // Tab keeps it and moves on, Shift-Tab back

@@ -21,8 +21,7 @@ BrowseList directoryByLastName(std::string_view name) {
                   {DIR.LOCCODE, 55},
                   {DIR.EMPSTAT, 70},
                   {DIR.COMMENT, 77}},
-      .keyFields = {DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 43, .width = 12, .target = DIR.LASTNAME},
+      .locator = {.col = 43, .width = 12},
   };
 }
 

@@ -219,15 +219,7 @@ const Screen& codesScreen() {
   return s;
 }
 
-void UP_CODES() {
-  runForm({.name = "UP_CODES",
-           .file = &CODES,
-           .record = &COD,
-           .memo = COD.NOTE.bytes.data(),
-           .screen = codesScreen,
-           .lastField = 5,
-           .confirmField = 6});
-}
+void UP_CODES() { runForm({.name = "UP_CODES", .file = &CODES, .screen = codesScreen}); }
 
 class DuplicateKeyTest : public SaveTest {
  protected:

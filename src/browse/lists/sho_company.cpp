@@ -42,8 +42,7 @@ void SHO_COMPANY() {
               {ADD.FIRST, 44},
               {ADD.PHONE, 56},
           },
-      .keyFields = {ADD.COMPANY, ADD.LAST, ADD.FIRST},
-      .locator = {.col = 48, .width = 25, .target = ADD.COMPANY},
+      .locator = {.col = 48, .width = 25},
       .listCol = 2,
       .listCols = 67,
   };

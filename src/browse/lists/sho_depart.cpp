@@ -49,8 +49,7 @@ void SHO_DEPART() {
               {DIR.EMPSTAT, 70},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.ORGCODE, DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 42, .width = 14, .target = DIR.ORGCODE},
+      .locator = {.col = 42, .width = 14},
       .listCol = 2,
       .listCols = 77,
   };

@@ -46,8 +46,7 @@ void SHO_DIRECTRY() {
               {DIR.EMPSTAT, 70},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 32, .width = 12, .target = DIR.LASTNAME},
+      .locator = {.col = 32, .width = 12},
       .listCol = 2,
       .listCols = 77,
   };

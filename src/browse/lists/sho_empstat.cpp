@@ -50,8 +50,7 @@ void SHO_EMPSTAT() {
               {DIR.LOCCODE, 62},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.EMPSTAT, DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 50, .width = 6, .target = DIR.EMPSTAT},
+      .locator = {.col = 50, .width = 6},
       .listCol = 2,
       .listCols = 77,
   };

@@ -43,8 +43,7 @@ void SHO_LAST() {
               {ADD.COMPANY, 28},
               {ADD.PHONE, 55},
           },
-      .keyFields = {ADD.LAST, ADD.FIRST, ADD.COMPANY},
-      .locator = {.col = 50, .width = 12, .target = ADD.LAST},
+      .locator = {.col = 50, .width = 12},
       .listCol = 2,
       .listCols = 66,
   };

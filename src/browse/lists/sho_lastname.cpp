@@ -49,8 +49,7 @@ void SHO_LASTNAME() {
               {DIR.EMPSTAT, 70},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 43, .width = 12, .target = DIR.LASTNAME},
+      .locator = {.col = 43, .width = 12},
       .listCol = 2,
       .listCols = 77,
   };

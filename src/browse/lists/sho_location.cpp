@@ -49,8 +49,7 @@ void SHO_LOCATION() {
               {DIR.EMPSTAT, 70},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.LOCCODE, DIR.LASTNAME, DIR.FIRSTNAM},
-      .locator = {.col = 42, .width = 14, .target = DIR.LOCCODE},
+      .locator = {.col = 42, .width = 14},
       .listCol = 2,
       .listCols = 77,
   };

@@ -40,8 +40,7 @@ void SHO_MISCNBRS() {
               {MIS.PHONENBR, 45},
               {MIS.COMMENTS, 59},
           },
-      .keyFields = {MIS.DESCRIPTION},
-      .locator = {.col = 29, .width = 40, .target = MIS.DESCRIPTION},
+      .locator = {.col = 29, .width = 40},
       .listCol = 2,
       .listCols = 78,
   };

@@ -49,8 +49,7 @@ void SHO_PHONE() {
               {DIR.EMPSTAT, 70},
               {DIR.COMMENT, 77},
           },
-      .keyFields = {DIR.EXT, DIR.LASTNAME},
-      .locator = {.col = 44, .width = 12, .target = DIR.EXT},
+      .locator = {.col = 44, .width = 12},
       .listCol = 2,
       .listCols = 77,
   };

@@ -38,8 +38,7 @@ void SHO_REFER() {
               {REF.DESCRIPTION, 8},
               {REF.DATE, 53, Format::dateMDY()},
           },
-      .keyFields = {REF.DESCRIPTION},
-      .locator = {.col = 27, .width = 40, .target = REF.DESCRIPTION, .attr = 0x7F},
+      .locator = {.col = 27, .width = 40, .attr = 0x7F},
       .listCol = 7,
       .listCols = 55,
   };

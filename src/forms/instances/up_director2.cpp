@@ -75,13 +75,7 @@ const Screen& directoryScreen() {
 }
 
 FormDef directoryForm(std::string_view name) {
-  return {.name = name,
-          .file = &DIRECT,
-          .record = &DIR,
-          .memo = DIR.MEMO.bytes.data(),
-          .screen = directoryScreen,
-          .lastField = 11,
-          .confirmField = 12};
+  return {.name = name, .file = &DIRECT, .screen = directoryScreen};
 }
 
 }  // namespace

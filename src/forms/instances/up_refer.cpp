@@ -52,13 +52,7 @@ const Screen& referenceScreen() {
   return s;
 }
 
-const FormDef kForm{.name = "UP_REFER",
-                    .file = &REFERENC,
-                    .record = &REF,
-                    .memo = REF.COMMENTS.bytes.data(),
-                    .screen = referenceScreen,
-                    .lastField = 5,
-                    .confirmField = 6};
+const FormDef kForm{.name = "UP_REFER", .file = &REFERENC, .screen = referenceScreen};
 
 }  // namespace
 

@@ -65,13 +65,7 @@ const Screen& addressScreen() {
   return s;
 }
 
-const FormDef kForm{.name = "UPD_ADDRESS",
-                    .file = &ADDRESS,
-                    .record = &ADD,
-                    .memo = ADD.ADDRMEMO.bytes.data(),
-                    .screen = addressScreen,
-                    .lastField = 18,
-                    .confirmField = 19};
+const FormDef kForm{.name = "UPD_ADDRESS", .file = &ADDRESS, .screen = addressScreen};
 
 }  // namespace
 

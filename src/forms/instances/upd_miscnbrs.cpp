@@ -45,11 +45,7 @@ const Screen& miscNumbersScreen() {
 
 const FormDef kForm{.name = "UPD_MISCNBRS",
                     .file = &MISCNBRS,
-                    .record = &MIS,
-                    .memo = nullptr,
                     .screen = miscNumbersScreen,
-                    .lastField = 5,
-                    .confirmField = 6,
                     .upKey = true,
                     .tabKey = true};
 

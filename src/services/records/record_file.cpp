@@ -446,6 +446,9 @@ RecordFile::RecordFile(const FileLayout& layout, void* record, char* memo)
 
 RecordFile::~RecordFile() = default;
 
+char* RecordFile::record() const { return reinterpret_cast<char*>(impl_->rec); }
+char* RecordFile::memo() const { return impl_->memo; }
+
 void RecordFile::setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write) {
   holdWait = hold;
   writeWait = write;

@@ -73,6 +73,10 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   const FileLayout& layout() const { return layout_; }
+  // The buffers given at construction: the record, and the memo (nullptr
+  // without one).
+  char* record() const;
+  char* memo() const;
   Key key(int index) { return {this, index}; }
 
   // The owner password, handed over before the file is opened; empty for
