@@ -193,9 +193,10 @@ void BrowseRun::listKey(int k) {
   }
 }
 
-void BrowseRun::callForm(int action) {
-  GLO.ACTION = static_cast<std::int16_t>(action);
+bool BrowseRun::callForm(int request) {
+  GLO.ACTION = static_cast<std::int16_t>(request);
   list_.form();
+  return GLO.ACTION == action::Done;
 }
 
 void BrowseRun::takeSavedCopy() {
@@ -208,16 +209,14 @@ void BrowseRun::putSavedCopy() {
 
 void BrowseRun::change() {
   if (!readHighlighted()) return recordDeleted();
-  callForm(2);
-  if (GLO.ACTION != 0) return;  // cancelled or refused: the page stays
+  if (!callForm(action::Change)) return;  // cancelled or refused: the page stays
   newPointer_ = file_.POINTER();
   findRecord();
 }
 
 void BrowseRun::remove() {
   if (!readHighlighted()) return recordDeleted();
-  callForm(3);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Delete)) return;
   Byte row = bar_;
   samePage();
   bar_ = row;
@@ -231,8 +230,7 @@ void BrowseRun::copy() {
   saved_.set = true;
   file_.GET(0);
   putSavedCopy();
-  callForm(1);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Add)) return;
   takeSavedCopy();
   newPointer_ = file_.POINTER();
   findRecord();
@@ -243,8 +241,7 @@ void BrowseRun::multipleAdd() {
     file_.clearBuffer();
     file_.GET(0);
     if (kCopyPreFill && saved_.set) putSavedCopy();
-    callForm(1);
-    if (GLO.ACTION != 0) return;
+    if (!callForm(action::Add)) return;
     takeSavedCopy();
     saved_.set = true;
     newPointer_ = file_.POINTER();
@@ -255,8 +252,7 @@ void BrowseRun::multipleAdd() {
 void BrowseRun::add() {
   file_.clearBuffer();
   file_.GET(0);
-  callForm(1);
-  if (GLO.ACTION != 0) return;
+  if (!callForm(action::Add)) return;
   takeSavedCopy();
   saved_.set = true;
   newPointer_ = file_.POINTER();
@@ -267,8 +263,7 @@ void BrowseRun::addToEmpty(OpenScreen& scr) {
   file_.clearBuffer();
   file_.GET(0);
   if (kCopyPreFill && saved_.set) putSavedCopy();
-  callForm(1);
-  if (GLO.ACTION == 0) {
+  if (callForm(action::Add)) {
     takeSavedCopy();
     saved_.set = true;
   }

@@ -79,7 +79,7 @@ struct BrowseList {
   std::string_view name;  // the procedure's own name, logged by CHKLOG
   RecordFile* file = nullptr;
   Key key{};
-  void (*form)() = nullptr;  // the update form: GLO.ACTION in, 0 out when done
+  void (*form)() = nullptr;  // the update form: GLO.ACTION in, action::Done out when done
 
   // The screen besides the frame and the fields.
   std::vector<int> row2Bars;  // columns of the vertical bars of row 2

@@ -45,7 +45,7 @@ class BrowseRun {
   void add();
   void addToEmpty(OpenScreen& scr);
   void recordDeleted();
-  void callForm(int action);
+  bool callForm(int request);  // an action:: request; true when carried out
   void takeSavedCopy();
   void putSavedCopy();
 

@@ -10,6 +10,12 @@
 
 namespace quarv {
 
+// GLO.ACTION: what a list asks of its update form, or a report of its
+// chooser; the callee sets Done once it carried the request out.
+namespace action {
+inline constexpr int Done = 0, Add = 1, Change = 2, Delete = 3;
+}
+
 struct Globals {
   // The signed-on user.
   Text<10> USERID;     // user id of the signed-on user
@@ -35,7 +41,7 @@ struct Globals {
   Text<8> THISPROGRAM{"direct"};  // source of PROGRAMID
 
   // Between a browse list and its form, a report and its chooser.
-  std::int16_t ACTION = 0;  // 1 add, 2 change, 3 delete; 0 when carried out
+  std::int16_t ACTION = 0;  // an action:: request; action::Done when carried out
   Text<30> MESSAGE;         // action line of a form, chooser and viewer
   Text<40> DEVICE;          // output destination of a report
   int NUMBER1 = 0;          // decimal, 3 digits: page number of a report

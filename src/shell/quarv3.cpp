@@ -24,6 +24,7 @@
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
+#include "services/values/keys.h"
 #include "shell/g_openfiles.h"
 #include "shell/menus.h"
 
@@ -86,7 +87,7 @@ void QUARV3() {
   }
   USER.CLOSE();
 
-  EXTRAKEYS_(2058, 2050, 2057);  // F10, F2, F9 act as Ctrl-Enter, Ctrl-Esc, Esc
+  EXTRAKEYS_(key::F(10), key::F(2), key::F(9));  // as Ctrl-Enter, Ctrl-Esc, Esc
   MAIN_MENU();
 
   if (GLO.MOUSESTATUS == 0) MICKEY_OFF();

@@ -14,6 +14,7 @@
 #include "seed_words.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
+#include "services/values/keys.h"
 #include "store.h"
 #include "tool_error.h"
 
@@ -204,19 +205,33 @@ struct KeyCode {
   long code;
 };
 std::vector<KeyCode> keyCodes() {
-  std::vector<KeyCode> k = {
-      {"Esc", 256},       {"Enter", 257},     {"Backspace", 258}, {"Tab", 259},
-      {"Home", 261},      {"Up", 262},        {"PgUp", 263},      {"Left", 265},
-      {"Right", 266},     {"End", 268},       {"Down", 269},      {"PgDn", 270},
-      {"Ins", 271},       {"Del", 272},       {"Ctrl-Esc", 279},  {"Ctrl-Enter", 280},
-      {"Ctrl-Home", 283}, {"Ctrl-PgUp", 284}, {"Ctrl-End", 287},  {"Ctrl-PgDn", 288}};
+  std::vector<KeyCode> k = {{"Esc", key::Esc},
+                            {"Enter", key::Enter},
+                            {"Backspace", key::Backspace},
+                            {"Tab", key::Tab},
+                            {"Home", key::Home},
+                            {"Up", key::Up},
+                            {"PgUp", key::PgUp},
+                            {"Left", key::Left},
+                            {"Right", key::Right},
+                            {"End", key::End},
+                            {"Down", key::Down},
+                            {"PgDn", key::PgDn},
+                            {"Ins", key::Ins},
+                            {"Del", key::Del},
+                            {"Ctrl-Esc", key::CtrlEsc},
+                            {"Ctrl-Enter", key::CtrlEnter},
+                            {"Ctrl-Home", key::CtrlHome},
+                            {"Ctrl-PgUp", key::CtrlPgUp},
+                            {"Ctrl-End", key::CtrlEnd},
+                            {"Ctrl-PgDn", key::CtrlPgDn}};
   for (int i = 1; i <= 10; ++i) {
-    k.push_back({"F" + std::to_string(i), 2048 + i});
-    k.push_back({"Ctrl-F" + std::to_string(i), 2560 + i});
-    k.push_back({"Alt-F" + std::to_string(i), 3072 + i});
-    k.push_back({"Shift-F" + std::to_string(i), 3584 + i});
+    k.push_back({"F" + std::to_string(i), key::F(i)});
+    k.push_back({"Ctrl-F" + std::to_string(i), key::CtrlF(i)});
+    k.push_back({"Alt-F" + std::to_string(i), key::AltF(i)});
+    k.push_back({"Shift-F" + std::to_string(i), key::ShiftF(i)});
   }
-  for (char c = 'A'; c <= 'Z'; ++c) k.push_back({std::string("Ctrl-") + c, 577 + (c - 'A')});
+  for (char c = 'A'; c <= 'Z'; ++c) k.push_back({std::string("Ctrl-") + c, key::ctrl(c)});
   return k;
 }
 
