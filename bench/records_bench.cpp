@@ -182,7 +182,8 @@ sqlite3* openRaw(const std::string& path, const std::string& password) {
   check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db,
         "open");
   if (!password.empty()) {
-    const std::string& key = records::rawKeyFor(password);
+    records::CipherKey cipher(password, "", records::KeyDerivation::Argon2id);
+    const std::string& key = cipher.pragmaText();
     sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
     check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr), db,
           "page");
@@ -550,7 +551,10 @@ BENCHMARK(BM_ScanKeyOrderEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DeriveKeyOnce(benchmark::State& state) {
   long n = 0;
-  for (auto _ : state) records::rawKeyFor("Password" + std::to_string(n++));
+  for (auto _ : state) {
+    records::CipherKey key("Password" + std::to_string(n++), "", records::KeyDerivation::Argon2id);
+    benchmark::DoNotOptimize(key.pragmaText());
+  }
 }
 BENCHMARK(BM_DeriveKeyOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
 

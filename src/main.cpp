@@ -9,13 +9,18 @@
 #include "services/settings/settings.h"
 #include "services/terminal/real_terminal.h"
 #include "services/values/program_end.h"
+#include "shell/command_line.h"
 #include "shell/quarv3.h"
 
 int main(int argc, char** argv) {
   using namespace quarv;
   setCommandLine(argc, argv);
+  ParsedCommandLine command = parseCommandLine(argc, argv);
+  if (command.exitNow) return *command.exitNow;
+  const std::string& viewFile = command.options.viewFile;
+  if (!viewFile.empty() && !canViewReportFile(viewFile)) return 1;
   try {
-    settings();
+    if (viewFile.empty()) settings();  // the viewer alone needs no settings
   } catch (const SettingsError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
   }
   attachTerminal(terminal.get());
 
-  QUARV3();
+  if (viewFile.empty()) {
+    QUARV3();
+  } else {
+    viewReportFile(viewFile);
+  }
   endProgram(0);
 }

@@ -62,8 +62,46 @@ const std::string& ownerPassword(const FileLayout& layout, const Settings& setti
   return none;
 }
 
+namespace {
+
+std::string bytesOfHex(std::string_view hex) {
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string b;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    b += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+  return b;
+}
+
+records::SharedCipherKey keyOf(const std::string& password, const Settings& settings) {
+  if (password.empty()) return nullptr;
+  auto how = settings.keyDerivation == Settings::KeyDerivation::Blake2b
+                 ? records::KeyDerivation::Blake2b
+                 : records::KeyDerivation::Argon2id;
+  return std::make_shared<records::CipherKey>(password, bytesOfHex(settings.cipherSalt), how);
+}
+
+}  // namespace
+
 void setOwnerPasswords(const Settings& settings) {
-  for (auto& f : dataFiles()) f.file.setPassword(ownerPassword(f.layout(), settings));
+  // The run's settings hand their passwords over once; the files keep
+  // their keys after that.
+  if (settings.dataPassword.empty() && settings.userPassword.empty() && ownerPasswordsForgotten())
+    return;
+  records::SharedCipherKey dataKey = keyOf(settings.dataPassword, settings);
+  records::SharedCipherKey userKey = keyOf(settings.userPassword, settings);
+  for (auto& f : dataFiles()) {
+    switch (f.layout().password) {
+      case OwnerPassword::DataFile:
+        f.file.setCipherKey(dataKey);
+        break;
+      case OwnerPassword::UserFile:
+        f.file.setCipherKey(userKey);
+        break;
+      case OwnerPassword::None:
+        f.file.setCipherKey(nullptr);
+        break;
+    }
+  }
 }
 
 }  // namespace quarv

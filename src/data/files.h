@@ -25,7 +25,8 @@ DataFile* findDataFile(std::string_view name);
 
 // The owner password of a file from the settings; empty for a plain file.
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings);
-// Hands every file its owner password, before any is opened.
+// Hands every file the key of its owner password, before any is opened:
+// one key for each kind of file, derived on first use (cipher_key.h).
 void setOwnerPasswords(const Settings& settings);
 
 }  // namespace quarv

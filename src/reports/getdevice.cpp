@@ -93,8 +93,9 @@ std::string upperName(const fs::path& p) { return upper(p.filename().string()); 
 
 fs::path resolved(const fs::path& p) {
   std::error_code ec;
-  fs::path c = fs::weakly_canonical(p, ec);
-  return ec ? fs::absolute(p, ec) : c;
+  fs::path a = fs::absolute(p, ec);
+  fs::path c = fs::weakly_canonical(a, ec);
+  return ec ? a : c;
 }
 
 // The files of the installation, where they are.
@@ -133,7 +134,7 @@ std::string refusedDiskName(std::string_view typed) {
   std::string name = clip(typed);
   if (!name.empty() && name.front() == '+') name.erase(0, 1);
   if (sub(upper(name), -4, 4) == ".DAT") return "Cannot be end with \".DAT\"";
-  if (!name.empty() && isInstallationFile(name)) return "Cannot be a file of the program";
+  if (!name.empty() && isInstallationFile(name)) return "Cannot be a program file";
   return "";
 }
 
@@ -142,6 +143,7 @@ void GETDEVICE_(Byte& screenFlag) {
   fileName.clear();
   OpenScreen scr(kWindow);
   scr.show();
+  setLastKey(0);  // field 1 is left by Esc only when the user goes back to it
   setPortTexts(scr, false);
   port.clear();
   showNamePlace(scr);

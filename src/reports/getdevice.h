@@ -13,7 +13,8 @@
 // port or a name left from a destination the user went back on never counts.
 // A file name is refused (with a message and a beep, input staying in the
 // name) when it ends in ".DAT" in any case, or names a file of the
-// installation: a data file or its journal, "ERROR.LOG", "QUARV.HLP" or the
+// installation ("Cannot be a program file"): a data file or its journal,
+// "ERROR.LOG", "QUARV.HLP" or the
 // settings file.
 #pragma once
 

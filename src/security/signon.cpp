@@ -1,6 +1,7 @@
 #include "security/signon.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,12 @@ int typed = 0;     // password characters typed, 0 .. 11 (grows with every key)
 
 constexpr int kIdRow = 10, kPasswordRow = 12, kMarkerCol = 49;
 constexpr int kCellsCol = 50;  // cell k of the password is at column 50 + k
-constexpr int kPasswordLength = 10;
+constexpr int kIdLength = 10, kPasswordLength = 10;
+constexpr int kWrongPasswordsAllowed = 10;
+constexpr int kSignedOn = 1, kGaveUp = 0;  // what SIGNON returns
+
+// The fields of the screen.
+constexpr int kBeforeId = 1, kIdField = 2, kBeforePassword = 3, kPasswordKeys = 4, kCheckField = 5;
 
 // The whole screen: a band of rows 1 to 4 and a window of rows 6 to 18,
 // columns 6 to 75, with the title on row 7.
@@ -120,129 +126,172 @@ void showNotice(const Screen& which) {
   ask();
 }
 
-}  // namespace
+// The characters a password may hold.
+bool isPasswordCharacter(int k) { return k >= 32 && k <= 254; }
 
-int SIGNON() {
-  OpenScreen scr(kSignon);
+// One sign-on. The states of signon.h and the steps that run them:
+//   asking the id        field 1 (Esc ends), field 2: lookUpId
+//   asking the password  field 3: startPassword; field 4: typePassword,
+//                        until Enter or field 5: check
+//   wrong password       wrongPassword: back to field 3, or the end
+//   signed on            signedOn: the password change offered, then the end
+class SignOn {
+ public:
+  SignOn() : scr_(kSignon), password_(kPasswordLength, ' '), wipeTyped_(password_) {}
+  int run();
+
+ private:
+  void lookUpId();             // asking the id: it was entered
+  void startPassword(int k);   // asking the password: input arrives
+  void typePassword(int k);    // one key into the cells
+  std::optional<int> check();  // the result when the check ends the sign-on
+  std::optional<int> wrongPassword();
+  int signedOn();
+  void clearPassword();
+
+  OpenScreen scr_;
   // The password as typed, one character per position; wiped after every
   // check and when the sign-on ends.
-  std::string password(kPasswordLength, ' ');
-  WipeOnExit wipeTyped(password);
-  auto clearPassword = [&] {
-    wipe(password.data(), password.size());
-    password.assign(kPasswordLength, ' ');
-  };
+  std::string password_;
+  WipeOnExit wipeTyped_;
+  int wrong_ = 0;  // wrong passwords over the whole sign-on
+  std::string message_;
+};
 
+int SignOn::run() {
   typedId.clear();
   typed = 0;
-  int wrong = 0;
-  std::string message;
   setLastKey(0);  // a key left from before the screen is not an Esc of the user's
-  scr.show();
+  scr_.show();
   markLine(0);
-
-  // The check of the typed password: 1 signed on, 0 given up, -1 go on.
-  auto check = [&]() -> int {
-    bool right = verifyPassword(password, USR.PWHASH.view());
-    clearPassword();
-    GLO.USERID = USR.USERID.view();
-    if (!right) {
-      logAttempt("(User Password)", true);
-      beep();
-      showNotice(kPasswordNotice);
-      if (++wrong > 10) return 0;
-      beep();
-      scr.select(3);
-      return -1;
-    }
-    GLO.USERLEVEL = USR.LEVEL;
-    logAttempt("(User Password)", false);
-    showMessage("F2 to change password or ENTER to continue");
-    write(kPasswordRow, kMarkerCol, " ", 0xBE);
-    hideCursor();
-    if (ask() == key::F(2)) {
-      GLO.ACTION = 2;
-      UPDPSWD();
-    }
-    GLO.USERID = USR.USERID.view();
-    GLO.USERLEVEL = USR.LEVEL;
-    return 1;
-  };
-
   for (;;) {
-    showMessage(message);
-    scr.accept();
-    int k = lastKey();
-    int result = -1;
-    switch (scr.field()) {
-      case 1:  // before the user id
-        if (k == key::Esc) return 0;
+    showMessage(message_);
+    scr_.accept();
+    const int k = lastKey();
+    std::optional<int> result;
+    switch (scr_.field()) {
+      case kBeforeId:
+        if (k == key::Esc) return kGaveUp;
         markLine(kIdRow);
         break;
-      case 2: {  // a user id was entered
-        std::string id = typedId.str().substr(0, 10);
-        USR.USERID = id;
-        USER.GET(USER.BY_USERID);
-        if (ERRORCODE() != 0) {
-          GLO.USERID = id;
-          logAttempt("(User Id) " + GLO.USERID.str(), true);
-          beep();
-          OpenScreen shown(kIdNotice);
-          hideCursor();
-          ask();
-          typedId.clear();
-          scr.show();
-          scr.select(2);
-        } else {
-          GLO.USERID = USR.USERID.view();
-          logAttempt("(User Id) " + USR.USERID.str(), false);
-        }
+      case kIdField:
+        lookUpId();
         break;
-      }
-      case 3: {  // input arrives at the password
-        int before = typed;
-        typed = 0;
-        clearPassword();
-        blankPasswordCells();
-        placeCursor(kPasswordRow, kCellsCol);
-        if (k == key::Esc && before == 0) {
-          markLine(kIdRow);
-          message = "Enter User Id";
-          scr.select(2);
-        } else {
-          message = "Enter Password";
-          markLine(kPasswordRow);
-          scr.select(4);
-        }
+      case kBeforePassword:
+        startPassword(k);
         break;
-      }
-      case 4:  // one key of the password; it has counted itself in `typed`
+      case kPasswordKeys:  // it has counted its key in `typed`
         if (typed > kPasswordLength) {
-          scr.select(5);  // the key after the tenth character starts the check
-          break;
-        }
-        if (k == key::Enter) {
+          scr_.select(kCheckField);  // the key after the tenth character starts the check
+        } else if (k == key::Enter) {
           result = check();
-          break;
-        }
-        if (k == key::Backspace || k == key::Left) {
-          typed = std::max(typed - 2, 0);
-          password[typed] = ' ';
-          write(kPasswordRow, kCellsCol + 1 + typed, " ", 0x71);
-        } else if (k >= 32 && k <= 254) {
-          password[typed - 1] = static_cast<char>(k);
-          write(kPasswordRow, kCellsCol + typed, "*", 0x71);
         } else {
-          --typed;
+          typePassword(k);
         }
-        placePasswordCursor();
         break;
-      case 5:
+      case kCheckField:
         result = check();
         break;
     }
-    if (result >= 0) return result;
+    if (result) return *result;
   }
 }
+
+// An id not on record gives the notice and asks again.
+void SignOn::lookUpId() {
+  std::string id = typedId.str().substr(0, kIdLength);
+  USR.USERID = id;
+  USER.GET(USER.BY_USERID);
+  if (ERRORCODE() != 0) {
+    GLO.USERID = id;
+    logAttempt("(User Id) " + GLO.USERID.str(), true);
+    beep();
+    showNotice(kIdNotice);
+    typedId.clear();
+    scr_.show();
+    scr_.select(kIdField);
+  } else {
+    GLO.USERID = USR.USERID.view();
+    logAttempt("(User Id) " + USR.USERID.str(), false);
+  }
+}
+
+// Esc on nothing typed goes back to the id; any other arrival starts the
+// password afresh.
+void SignOn::startPassword(int k) {
+  int before = typed;
+  typed = 0;
+  clearPassword();
+  blankPasswordCells();
+  placeCursor(kPasswordRow, kCellsCol);
+  if (k == key::Esc && before == 0) {
+    markLine(kIdRow);
+    message_ = "Enter User Id";
+    scr_.select(kIdField);
+  } else {
+    message_ = "Enter Password";
+    markLine(kPasswordRow);
+    scr_.select(kPasswordKeys);
+  }
+}
+
+void SignOn::typePassword(int k) {
+  if (k == key::Backspace || k == key::Left) {
+    typed = std::max(typed - 2, 0);
+    password_[static_cast<std::size_t>(typed)] = ' ';
+    write(kPasswordRow, kCellsCol + 1 + typed, " ", 0x71);
+  } else if (isPasswordCharacter(k)) {
+    password_[static_cast<std::size_t>(typed - 1)] = static_cast<char>(k);
+    write(kPasswordRow, kCellsCol + typed, "*", 0x71);
+  } else {
+    --typed;
+  }
+  placePasswordCursor();
+}
+
+std::optional<int> SignOn::check() {
+  bool right = verifyPassword(password_, USR.PWHASH.view());
+  clearPassword();
+  GLO.USERID = USR.USERID.view();
+  if (!right) return wrongPassword();
+  return signedOn();
+}
+
+// The 11th wrong password ends the sign-on; before it, the password is
+// asked again.
+std::optional<int> SignOn::wrongPassword() {
+  logAttempt("(User Password)", true);
+  beep();
+  showNotice(kPasswordNotice);
+  if (++wrong_ > kWrongPasswordsAllowed) return kGaveUp;
+  beep();
+  scr_.select(kBeforePassword);
+  return std::nullopt;
+}
+
+// Signed on: the password change is offered (F2) before the sign-on ends.
+int SignOn::signedOn() {
+  GLO.USERLEVEL = USR.LEVEL;
+  logAttempt("(User Password)", false);
+  showMessage("F2 to change password or ENTER to continue");
+  write(kPasswordRow, kMarkerCol, " ", 0xBE);
+  hideCursor();
+  if (ask() == key::F(2)) {
+    GLO.ACTION = action::Change;
+    UPDPSWD();
+  }
+  GLO.USERID = USR.USERID.view();
+  GLO.USERLEVEL = USR.LEVEL;
+  return kSignedOn;
+}
+
+void SignOn::clearPassword() {
+  wipe(password_.data(), password_.size());
+  password_.assign(kPasswordLength, ' ');
+}
+
+}  // namespace
+
+int SIGNON() { return SignOn().run(); }
 
 }  // namespace quarv

@@ -143,7 +143,7 @@ class Save {
     }
     if (ERRORCODE() != 0) return failed();
     copy_ = USR;
-    GLO.ACTION = 0;
+    GLO.ACTION = action::Done;
     return true;
   }
 

@@ -42,8 +42,6 @@ void endRebuildNotice() {
   blank(25, 1, 1, 80);
 }
 
-void withPassword(RecordFile& file) { file.setPassword(ownerPassword(file.layout(), settings())); }
-
 // One of the five files opened for this program alone.
 void openOwn(RecordFile& file) {
   const std::string name(file.layout().name);
@@ -51,7 +49,6 @@ void openOwn(RecordFile& file) {
   centred(10, "Please wait...working");
   centred(25, "Opening File: " + name);
   present();
-  withPassword(file);
   file.OPEN();
   switch (ERRORCODE()) {
     case err::None:
@@ -80,7 +77,6 @@ void openShared(RecordFile& file, bool createWhenMissing) {
   const std::string name(file.layout().name);
   centred(25, "Opening File: " + name);
   present();
-  withPassword(file);
   file.SHARE();
   if (ERRORCODE() == err::KeyMustBeRebuilt) {
     rebuildNotice(name);
@@ -114,6 +110,9 @@ void G_OPENFILES() {
   if (GLO.MOUSESTATUS != 0) beep();
   blank(25, 1, 1, 80);
 
+  // Every file gets the key of its kind, and the settings keep no password.
+  setOwnerPasswords(settings());
+  forgetOwnerPasswords();
   for (RecordFile* file : {static_cast<RecordFile*>(&DIRECT), static_cast<RecordFile*>(&MISCNBRS),
                            static_cast<RecordFile*>(&REFERENC), static_cast<RecordFile*>(&ADDRESS),
                            static_cast<RecordFile*>(&APPTS)})

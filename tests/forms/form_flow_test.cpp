@@ -85,7 +85,7 @@ TEST_F(DirectoryFormTest, LeavingWithoutChangesAsksNothing) {
 TEST_F(DirectoryFormTest, LoseChangesPrompt) {
   struct Case {
     const char* name;
-    std::vector<int> ask;      // after typing X before "Smith": keys that ask
+    std::vector<int> ask;      // after typing X over "Smith": keys that ask
     std::vector<int> ignored;  // keys the window lets pass, staying open
     std::vector<int> answer;   // the answer and what follows it
     int action;                // GLO.ACTION afterwards
@@ -99,20 +99,10 @@ TEST_F(DirectoryFormTest, LoseChangesPrompt) {
        2,
        "Smith"},
       {"F9 is ignored, F2 loses", {key::F(2)}, {key::F(9)}, {key::F(2)}, 2, "Smith"},
-      {"Ctrl-Enter saves", {key::CtrlEsc}, {}, {key::CtrlEnter}, 0, "XSmith"},
-      {"F10 saves", {key::F(2)}, {}, {key::F(10)}, 0, "XSmith"},
-      {"another key goes back to the field",
-       {key::CtrlEsc},
-       {},
-       {'n', 'Y', key::F(10)},
-       0,
-       "XYSmith"},
-      {"Enter goes back too",
-       {key::CtrlEsc},
-       {},
-       {key::Enter, key::Enter, key::F(10)},
-       0,
-       "XSmith"},
+      {"Ctrl-Enter saves", {key::CtrlEsc}, {}, {key::CtrlEnter}, 0, "X"},
+      {"F10 saves", {key::F(2)}, {}, {key::F(10)}, 0, "X"},
+      {"another key goes back to the field", {key::CtrlEsc}, {}, {'n', 'Y', key::F(10)}, 0, "XY"},
+      {"Enter goes back too", {key::CtrlEsc}, {}, {key::Enter, key::Enter, key::F(10)}, 0, "X"},
       {"Esc back to the first field asks",
        {key::Enter, key::Esc, key::Esc},
        {key::Esc},
@@ -180,7 +170,7 @@ TEST_F(DirectoryFormTest, DeletePrompt) {
 
 TEST_F(DirectoryFormTest, EscRestoresTheFieldThenMovesBack) {
   long p = seed(directRecord("Smith"));
-  term.type("ZZ").then([&] { EXPECT_EQ(at(6, 17, 12), "ZZSmith     "); });
+  term.type("ZZ").then([&] { EXPECT_EQ(at(6, 17, 12), "ZZ          "); });
   term.key(key::Esc).then([&] {
     EXPECT_EQ(at(6, 17, 12), "Smith       ");
     EXPECT_TRUE(cursorAt(6, 17));

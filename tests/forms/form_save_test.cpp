@@ -66,7 +66,7 @@ TEST_F(SaveTest, AnotherStationsChangeIsShownAndALaterSaveSucceeds) {
     EXPECT_EQ(term.keysLeft(), 0u);
     EXPECT_EQ(GLO.ACTION, 0);
     DirRecord both = theirs;
-    both.LASTNAME = "YSmith";
+    both.LASTNAME = "Y";
     EXPECT_EQ(*other.get(p), both);
   }
 }
@@ -88,7 +88,7 @@ TEST_F(SaveTest, EveryNewChangeOfAnotherStationIsCaught) {
   open(UP_DIRECTOR2, 2, DIRECT, p);
 
   EXPECT_EQ(GLO.ACTION, 0);
-  second.LASTNAME = "ZSmith";
+  second.LASTNAME = "Z";
   EXPECT_EQ(*other.get(p), second);
   int updates = 0;
   for (const LogRecord& r : log()) updates += r.ACT == "Update";
@@ -154,9 +154,9 @@ TEST_F(SaveTest, AChangedRecordThatVanishedIsWrittenAnew) {
   EXPECT_EQ(GLO.ACTION, 0);
   auto all = other.all();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].LASTNAME, "XSmith");
+  EXPECT_EQ(all[0].LASTNAME, "X");
   EXPECT_NE(DIRECT.POINTER(), p);
-  EXPECT_EQ(other.get(DIRECT.POINTER())->LASTNAME, "XSmith");
+  EXPECT_EQ(other.get(DIRECT.POINTER())->LASTNAME, "X");
 }
 
 TEST_F(SaveTest, ADeletedRecordThatVanishedEndsTheDeleteAsDone) {
@@ -258,12 +258,12 @@ TEST_F(DuplicateKeyTest, AnAddWithAKeyThatExistsKeepsTheTypedValues) {
     EXPECT_EQ(term.cursor().col, 1);
     EXPECT_EQ(other->all().size(), 2u);
   });
-  term.type("B").key(key::F(10));
+  term.type("B").key(key::F(10));  // typed over the key
   open(UP_CODES, 1, CODES);
 
   EXPECT_EQ(GLO.ACTION, 0);
-  EXPECT_EQ(COD, code("Ba1", "Bob"));
-  EXPECT_EQ(*other->get(CODES.POINTER()), code("Ba1", "Bob"));
+  EXPECT_EQ(COD, code("B", "Bob"));
+  EXPECT_EQ(*other->get(CODES.POINTER()), code("B", "Bob"));
   EXPECT_EQ(other->all().size(), 3u);
 }
 

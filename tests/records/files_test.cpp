@@ -1,6 +1,7 @@
 // Opening and creating files: missing, foreign, enciphered and damaged
 // files, and keys rebuilt from the records.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -172,6 +173,65 @@ TEST_F(Files, ATriggerPlantedWhileTheFileIsOpenNeverRuns) {
   EXPECT_EQ(ERRORCODE(), 36) << ERROR();
   t.f.CLOSE();
   EXPECT_EQ(Raw(path).value("SELECT count(*) FROM records"), 5);
+}
+
+// The key of a password depends on the way it is derived and on the salt;
+// a file opens with the very key it was made with and no other, and the
+// fixed salt of earlier files stays what setPassword uses.
+TEST_F(Files, AFileOpensOnlyWithTheKeyItWasMadeWith) {
+  using records::CipherKey;
+  using records::KeyDerivation;
+  const std::string salt(16, '\x5a'), otherSalt(16, '\x33');
+  const std::string pw = "0123456789abcdefghijABCDEFGHIJkl";
+  auto key = [&](const std::string& s, KeyDerivation how) {
+    return std::make_shared<CipherKey>(pw, s, how);
+  };
+  struct Case {
+    const char* what;
+    records::SharedCipherKey made;
+    records::SharedCipherKey right;
+    records::SharedCipherKey wrong;
+  };
+  const Case cases[] = {
+      {"keyed hash", key(salt, KeyDerivation::Blake2b), key(salt, KeyDerivation::Blake2b),
+       key(otherSalt, KeyDerivation::Blake2b)},
+      {"stretched", key(salt, KeyDerivation::Argon2id), key(salt, KeyDerivation::Argon2id),
+       key(salt, KeyDerivation::Blake2b)},
+      {"fixed salt", key("", KeyDerivation::Argon2id), nullptr, key(salt, KeyDerivation::Argon2id)},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    t.f.setCipherKey(c.made);
+    t.f.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << c.what << ": " << ERROR();
+    t.add("Kept", "K1", 1);
+    t.f.CLOSE();
+    t.f.setCipherKey(c.wrong);
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), 12) << c.what;
+    if (c.right) {
+      t.f.setCipherKey(c.right);
+    } else {
+      t.f.setPassword(pw);
+    }
+    t.f.OPEN();
+    ASSERT_EQ(ERRORCODE(), 0) << c.what << ": " << ERROR();
+    EXPECT_EQ(t.f.RECORDS(), 1) << c.what;
+    t.f.CLOSE();
+  }
+}
+
+// Created readable by their owner alone, the engine's log files too.
+TEST_F(Files, NewFilesAreTheirOwnersAlone) {
+  ::umask(022);
+  t.f.CREATE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  t.add("One", "O1", 1);
+  for (const std::string& p : {path, path + "-wal"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << p;
+  }
 }
 
 TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {

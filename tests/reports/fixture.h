@@ -42,22 +42,31 @@ class ReportTerminal : public HeadlessTerminal {
     HeadlessTerminal::keys(codes);
     return *this;
   }
+  ReportTerminal& keys(const std::vector<int>& codes) {
+    HeadlessTerminal::keys(codes);
+    return *this;
+  }
   ReportTerminal& type(std::string_view text) {
     HeadlessTerminal::type(text);
     return *this;
   }
-  ReportTerminal& idle() {
-    HeadlessTerminal::idle();
+  // n pauses: the run's looks for a key at n records find none.
+  ReportTerminal& idle(int n = 1) {
+    for (int i = 0; i < n; ++i) HeadlessTerminal::idle();
     return *this;
   }
-  // Runs fn once every key scripted so far has been read.
+  // Runs fn when the program waits for a key, once every key scripted so
+  // far has been read.
   ReportTerminal& then(std::function<void()> fn) {
     actions_.push_back({read_ + keysLeft(), std::move(fn)});
     return *this;
   }
   int readKey(int timeoutMs) override {
-    while (next_ < actions_.size() && actions_[next_].at <= read_) actions_[next_++].fn();
-    if (timeoutMs == 0) polled.push_back(bottomRow());
+    if (timeoutMs != 0) {
+      while (next_ < actions_.size() && actions_[next_].at <= read_) actions_[next_++].fn();
+    } else {
+      polled.push_back(bottomRow());
+    }
     int k = HeadlessTerminal::readKey(timeoutMs);
     if (k > 0) ++read_;
     return k;

@@ -97,7 +97,7 @@ TEST_F(AcceptTest, UpAndShiftTabMoveBackWithoutTakingTheText) {
   term.type("new").key(key::Up).key(key::Enter);
   EXPECT_EQ(step(scr), std::make_pair(2, int(key::Enter)));
   EXPECT_EQ(b, "beta");
-  EXPECT_EQ(row(4, 10, 8), "newbeta ");  // still on the screen
+  EXPECT_EQ(row(4, 10, 8), "new     ");  // still on the screen
 }
 
 TEST_F(AcceptTest, AlertedKeyEndsAtOnceLeavingTheTextOnTheScreenOnly) {
@@ -133,7 +133,7 @@ TEST_F(AcceptTest, ChangedReportsTypingOnly) {
   term.key(key::Enter);
   step(scr);
   EXPECT_FALSE(scr.changed());
-  term.type("x").key(key::Backspace).key(key::Enter);  // same text again
+  term.key(key::Home).type("x").key(key::Backspace).key(key::Enter);  // same text again
   step(scr);
   EXPECT_FALSE(scr.changed());
   scr.select(2);
@@ -173,7 +173,7 @@ TEST_F(AcceptTest, CompletionPassRunsToTheLastField) {
     seen.push_back(scr.field());
   } while (scr.completing());
   EXPECT_EQ(seen, (std::vector<int>{2, 3, 4}));
-  EXPECT_EQ(a, "1alpha");
+  EXPECT_EQ(a, "1");
   EXPECT_EQ(lastKey(), 0);
 }
 

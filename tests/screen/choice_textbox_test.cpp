@@ -77,6 +77,21 @@ TEST_F(ChoiceTest, HighlightAndFieldFollowTheBar) {
   EXPECT_EQ(dest, "Disk");
 }
 
+TEST_F(ChoiceTest, TheCursorStandsOnTheHighlightedText) {
+  dest = "Screen";
+  OpenScreen scr(dialog);
+  scr.accept();
+  alert(key::F(5));
+  const std::vector<int> keys[] = {{}, {key::Right}, {key::Home}};
+  const std::pair<int, int> at[] = {{3, 34}, {3, 41}, {3, 26}};
+  for (int i = 0; i < 3; ++i) {
+    term.keys(keys[i]).key(key::F(5));
+    scr.accept();
+    present();
+    EXPECT_EQ(std::make_pair(term.cursor().row, term.cursor().col), at[i]) << i;
+  }
+}
+
 // One text is always highlighted, so a completion pass over a field whose
 // variable matches none stores a listed text, never a blank or a stranger.
 TEST_F(ChoiceTest, ACompletionPassStoresTheHighlightedText) {

@@ -26,7 +26,9 @@ std::vector<int> seq(V... parts) {
 TEST_F(EntryTest, EditingKeys) {
   using namespace key;
   const EditCase cases[] = {
-      {"insert at the start", "abc", {'X'}, "Xabc"},
+      {"the first character replaces the text", "abc", chars("XY"), "XY"},
+      {"after a move it is inserted", "abc", {Right, Left, 'X'}, "Xabc"},
+      {"after Home too", "abc", {Home, 'X'}, "Xabc"},
       {"append after End", "abc", {End, 'd'}, "abcd"},
       {"backspace", "abc", {Right, Backspace}, "bc"},
       {"delete", "abc", {Del}, "bc"},
@@ -35,7 +37,8 @@ TEST_F(EntryTest, EditingKeys) {
       {"left then insert", "abc", {End, Left, 'X'}, "abXc"},
       {"ctrl-end clears to the end", "abcdef", {Right, Right, CtrlEnd}, "ab"},
       {"word moves", "one tw", {CtrlRight, 'X', CtrlLeft, 'Y'}, "one YXtw"},
-      {"full field refuses insert", "abcdefgh", {'X'}, "abcdefgh", 1},
+      {"full field refuses insert", "abcdefgh", {Home, 'X'}, "abcdefgh", 1},
+      {"a full field is replaced too", "abcdefgh", {'X'}, "X"},
       {"typing past the end", "", chars("abcdefghij"), "abcdefgh", 2},
       {"backspace at the start does nothing", "abc", {Backspace}, "abc"},
       {"home", "abc", {End, Home, 'X'}, "Xabc"},

@@ -149,6 +149,55 @@ TEST(Settings, RefusesBadValuesAndMissingKeys) {
   for (const auto& text : cases) EXPECT_THROW(parseSettings(text, "x.conf"), SettingsError) << text;
 }
 
+// Settings written before installations had a salt, a way of deriving
+// keys and a log secret of their own keep their fixed salt and stretching.
+TEST(Settings, KeySettingsDefaultToThoseOfEarlierFiles) {
+  Settings old = parseSettings(kGood, "x.conf");
+  EXPECT_EQ(old.cipherSalt, "");
+  EXPECT_EQ(old.keyDerivation, Settings::KeyDerivation::Argon2id);
+  EXPECT_EQ(old.logSecret, "");
+
+  const std::string longPasswords =
+      "password.data = 0123456789abcdefghijABCDEFGHIJkl\n"
+      "password.user = ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvu\n"
+      "handover.secret = 00112233445566778899aabbccddeeff\n";
+  Settings s = parseSettings(longPasswords +
+                                 "cipher.salt = 0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
+                                 "cipher.keys = blake2b\n"
+                                 "log.secret = ffeeddccbbaa99887766554433221100\n",
+                             "x.conf");
+  EXPECT_EQ(s.cipherSalt, "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+  EXPECT_EQ(s.keyDerivation, Settings::KeyDerivation::Blake2b);
+  EXPECT_EQ(s.logSecret, "ffeeddccbbaa99887766554433221100");
+  Settings back = parseSettings(settingsText(s), "x.conf");
+  EXPECT_EQ(back.cipherSalt, s.cipherSalt);
+  EXPECT_EQ(back.keyDerivation, s.keyDerivation);
+  EXPECT_EQ(back.logSecret, s.logSecret);
+
+  struct Case {
+    std::string text;
+    std::string says;
+  };
+  const Case refused[] = {
+      {kGood + "cipher.salt = 0011\n", "\"cipher.salt\" must be 32 hex digits"},
+      {kGood + "cipher.keys = md5\n", "\"cipher.keys\" is"},
+      {kGood + "log.secret = 12\n", "\"log.secret\" must be"},
+      // Without stretching, short passwords and a missing salt are unsafe.
+      {kGood + "cipher.salt = 0f1e2d3c4b5a69788796a5b4c3d2e1f0\ncipher.keys = blake2b\n",
+       "32 characters or more"},
+      {longPasswords + "cipher.keys = blake2b\n", "without \"cipher.salt\""},
+  };
+  for (const Case& c : refused) {
+    try {
+      parseSettings(c.text, "x.conf");
+      ADD_FAILURE() << c.text;
+    } catch (const SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("Harbor"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Settings, FileOpenToOthersIsRefused) {
   TempDir dir;
   fs::path p = dir.path() / "quarvin.conf";

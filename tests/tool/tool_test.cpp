@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/direct.h"
+#include "data/files.h"
 #include "data/user.h"
 #include "services/crypto/handover.h"
 #include "services/crypto/password.h"
@@ -27,7 +30,7 @@ std::vector<UsrRecord> readUsers(const ToolDir& dir) {
   Settings s = readSettings(dir.config());
   std::vector<UsrRecord> users;
   USER.setPath((dir.data() / "USER.DAT").string());
-  USER.setPassword(s.userPassword);
+  setOwnerPasswords(s);
   USER.SHARE();
   EXPECT_EQ(ERRORCODE(), 0) << ERROR();
   USER.SET();
@@ -58,14 +61,21 @@ TEST(ToolInit, MakesPrivateSettingsAndNeverOverwritesThem) {
   ASSERT_EQ(stat(dir.config().parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
+  // Owner passwords long and random enough to be keys on their own, and a
+  // salt and a log secret of the installation's own.
   Settings s = readSettings(dir.config());
-  for (auto [pw, n] : {std::pair{s.dataPassword, 6u}, std::pair{s.userPassword, 8u}}) {
-    ASSERT_EQ(pw.size(), n);
-    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(pw[0])));
-    for (std::size_t i = 1; i < n; ++i)
-      EXPECT_TRUE(std::islower(static_cast<unsigned char>(pw[i])));
+  for (const std::string& pw : {s.dataPassword, s.userPassword}) {
+    ASSERT_EQ(pw.size(), 32u);
+    EXPECT_TRUE(std::all_of(pw.begin(), pw.end(), [](char c) { return std::isalnum(c); })) << pw;
   }
+  EXPECT_NE(s.dataPassword, s.userPassword);
+  EXPECT_EQ(s.keyDerivation, Settings::KeyDerivation::Blake2b);
+  EXPECT_EQ(s.cipherSalt.size(), 32u);
+  EXPECT_GE(s.logSecret.size(), 64u);
   EXPECT_GE(s.handoverSecret.size(), 64u);
+  ToolDir other;
+  other.init();
+  EXPECT_NE(readSettings(other.config()).cipherSalt, s.cipherSalt);
 
   const std::string before = test::readFile(dir.config());
   ToolRun again = dir.run({"init"});
@@ -75,6 +85,27 @@ TEST(ToolInit, MakesPrivateSettingsAndNeverOverwritesThem) {
   EXPECT_EQ(test::readFile(dir.config()), before);
   // The passwords are never shown.
   EXPECT_EQ(again.err.find(s.dataPassword), std::string::npos);
+}
+
+// New settings could not open the files already there: init says so and
+// writes nothing, unless told to.
+TEST(ToolInit, RefusesADirectoryThatHoldsDataFilesUnlessForced) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "Alice", "--level", "3"}, "Secret\n").code, 0);
+  std::filesystem::remove(dir.config());
+
+  ToolRun refused = dir.run({"init"});
+  EXPECT_NE(refused.code, 0);
+  EXPECT_TRUE(refused.oneLineError()) << refused.err;
+  EXPECT_NE(refused.err.find("USER.DAT"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("QUARV_CONFIG"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.config()));
+
+  ToolRun forced = dir.run({"init", "--force"});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.config()));
 }
 
 TEST(ToolUsers, AddListChangeAndRemove) {
@@ -369,11 +400,10 @@ TEST(ToolFiles, WorksBesideARunningProgram) {
   Settings s = readSettings(dir.config());
   // As the program keeps them: USER shared, DIRECT for itself alone.
   USER.setPath((dir.data() / "USER.DAT").string());
-  USER.setPassword(s.userPassword);
+  setOwnerPasswords(s);
   USER.SHARE();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
   DIRECT.setPath((dir.data() / "DIRECT.DAT").string());
-  DIRECT.setPassword(s.dataPassword);
   DIRECT.OPEN();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
 

@@ -2,9 +2,11 @@
 // hand-over secret; handover: a signed token for QUARV_HANDOVER.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "commands.h"
 #include "cp437.h"
+#include "data/files.h"
 #include "services/crypto/handover.h"
 #include "services/crypto/secure.h"
 #include "services/settings/settings.h"
@@ -12,16 +14,38 @@
 
 namespace quarv::adm {
 
-void initSettings() {
+namespace {
+
+// The data files of the current directory, by disk name.
+std::string dataFilesHere() {
+  std::string names;
+  for (auto& f : dataFiles())
+    if (std::filesystem::exists(f.layout().diskName))
+      names += (names.empty() ? "" : ", ") + std::string(f.layout().diskName);
+  return names;
+}
+
+}  // namespace
+
+void initSettings(bool force) {
   std::filesystem::path path = settingsPath();
   if (std::filesystem::exists(path))
     throw ToolError("A settings file already exists at " + path.string() +
                     "; it is kept as it is.");
+  if (std::string here = dataFilesHere(); !here.empty() && !force)
+    throw ToolError("This directory already holds data files (" + here +
+                    "), which new settings with new owner passwords could not open: point "
+                    "QUARV_CONFIG at the settings they were made with, or run `quarvadm init "
+                    "--force` to write new settings all the same.");
   Settings s;
-  // One capitalised word each, of 6 and of 8 letters.
-  s.dataPassword = randomCapitalisedWord(6);
-  s.userPassword = randomCapitalisedWord(8);
+  // Long random passwords are keys on their own: a keyed hash with the
+  // installation's own salt makes the file keys, with no slow stretching.
+  s.dataPassword = randomKeyText(32);
+  s.userPassword = randomKeyText(32);
   s.handoverSecret = randomHex(32);
+  s.cipherSalt = randomHex(16);
+  s.keyDerivation = Settings::KeyDerivation::Blake2b;
+  s.logSecret = randomHex(32);
   try {
     createSettingsFile(s, path);
   } catch (const SettingsError& e) {
@@ -30,6 +54,7 @@ void initSettings() {
   wipe(s.dataPassword);
   wipe(s.userPassword);
   wipe(s.handoverSecret);
+  wipe(s.logSecret);
   std::printf(
       "Wrote the settings to %s. Keep the file: the data files can be read only with the "
       "passwords in it.\n",

@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   std::function<void()> run;
 
-  app.add_subcommand("init", "Create the settings file with new owner passwords and secret")
-      ->callback([&] { run = initSettings; });
+  bool force = false;
+  auto* init =
+      app.add_subcommand("init", "Create the settings file with new owner passwords and secret");
+  init->add_flag("--force", force, "Write them even where data files already are");
+  init->callback([&] { run = [&] { initSettings(force); }; });
 
   auto* user = app.add_subcommand("user", "Add, list, change and remove users");
   user->require_subcommand(1);
@@ -77,11 +80,21 @@ int main(int argc, char** argv) {
   auto* ex = app.add_subcommand("export", "Write the records of a file as CSV to standard output");
   ex->add_option("NAME", name, "File name, as DIRECT")->required();
   ex->add_option("--key", key, "Order of this key, as DIR:BY_LASTNAME; record order without");
-  ex->callback([&] { run = [&] { exportFile(name, key); }; });
+  bool vcard = false, truncate = false;
+  ex->add_flag("--vcard", vcard,
+               "Write vCard 4.0 cards instead of CSV (ADDRESS and DIRECT): names, organisation, "
+               "telephone numbers, e-mail, address and memo, each card with a stable UID");
+  ex->callback([&] { run = [&] { vcard ? exportVcards(name, key) : exportFile(name, key); }; });
 
   auto* im = app.add_subcommand("import", "Add the records of CSV on standard input, all or none");
   im->add_option("NAME", name, "File name, as DIRECT")->required();
-  im->callback([&] { run = [&] { importFile(name); }; });
+  im->add_flag("--vcard", vcard,
+               "Read vCard 2.1, 3.0 or 4.0 cards instead of CSV (ADDRESS and DIRECT); a card "
+               "with a UID that an export of this installation gave updates its record");
+  im->add_flag("--truncate", truncate,
+               "With --vcard: cut texts too long for their fields, listing each cut, instead of "
+               "refusing the file");
+  im->callback([&] { run = [&] { vcard ? importVcards(name, truncate) : importFile(name); }; });
 
   long count = 0;
   std::uint64_t seed = 1;

@@ -49,7 +49,7 @@ void openFile(DataFile& f, IfMissing missing) {
   FileLayout creatable = layout;
   creatable.mayCreate = true;
   RecordFile maker(creatable, f.record, f.memo);
-  maker.setPassword(ownerPassword(layout, settings()));
+  maker.setCipherKey(f.file.cipherKey());
   maker.CREATE();
   check(f, "CREATE");
   maker.CLOSE();

@@ -44,4 +44,13 @@ std::string randomCapitalisedWord(std::size_t n) {
   return w;
 }
 
+std::string randomKeyText(std::size_t n) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string t;
+  t.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) t += kAlphabet[randomBelow(sizeof kAlphabet - 1)];
+  return t;
+}
+
 }  // namespace quarv

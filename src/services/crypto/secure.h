@@ -28,5 +28,8 @@ std::string randomHex(std::size_t n);
 unsigned randomBelow(unsigned bound);
 // A capital and n - 1 small letters, chosen at random: "Qmvkre".
 std::string randomCapitalisedWord(std::size_t n);
+// n letters and digits chosen at random (5.95 bits each): a password that
+// is a key on its own when n is 32 or more.
+std::string randomKeyText(std::size_t n);
 
 }  // namespace quarv

@@ -454,7 +454,13 @@ void RecordFile::setLockWait(std::chrono::milliseconds hold, std::chrono::millis
   writeWait = write;
 }
 
-void RecordFile::setPassword(const std::string& password) { impl_->password = password; }
+void RecordFile::setPassword(const std::string& password) {
+  impl_->key = password.empty() ? nullptr
+                                : std::make_shared<records::CipherKey>(
+                                      password, std::string(), records::KeyDerivation::Argon2id);
+}
+void RecordFile::setCipherKey(records::SharedCipherKey key) { impl_->key = std::move(key); }
+const records::SharedCipherKey& RecordFile::cipherKey() const { return impl_->key; }
 void RecordFile::setPath(const std::string& path) { impl_->path = path; }
 const std::string& RecordFile::path() const {
   if (impl_->path.empty()) impl_->path = std::string(layout_.diskName);

@@ -48,6 +48,7 @@
 #include <memory>
 #include <string>
 
+#include "services/records/cipher_key.h"
 #include "services/records/layout.h"
 
 namespace quarv {
@@ -80,8 +81,13 @@ class RecordFile {
   Key key(int index) { return {this, index}; }
 
   // The owner password, handed over before the file is opened; empty for
-  // a plain file.
+  // a plain file. Its key is stretched with the fixed salt of files made
+  // before installations had a salt of their own (cipher_key.h).
   void setPassword(const std::string& password);
+  // The key of the owner password, shared with the other files of its
+  // kind (cipher_key.h); null for a plain file.
+  void setCipherKey(records::SharedCipherKey key);
+  const records::SharedCipherKey& cipherKey() const;
   // Where the file lives; by default its disk name in the current directory.
   void setPath(const std::string& path);
   const std::string& path() const;

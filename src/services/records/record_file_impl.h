@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "services/records/cipher_key.h"
 #include "services/records/engine.h"
 #include "services/records/file_lock.h"
 #include "services/records/record_file.h"
@@ -84,7 +85,7 @@ struct RecordFile::Impl {
   const FileLayout& layout;
   unsigned char* rec;
   char* memo;
-  std::string password;
+  records::SharedCipherKey key;  // null for a plain file
   std::string path;
 
   sqlite3* db = nullptr;

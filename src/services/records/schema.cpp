@@ -107,10 +107,10 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
   sqlite3_set_authorizer(c, records::authorizeStatement, nullptr);
   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int rc = SQLITE_OK;
-  if (!password.empty()) {
-    const std::string& key = records::rawKeyFor(password);
-    if (key.empty()) return SQLITE_NOMEM;
-    rc = sqlite3_key_v2(c, "main", key.data(), static_cast<int>(key.size()));
+  if (key) {
+    const std::string& text = key->pragmaText();
+    if (text.empty()) return SQLITE_NOMEM;
+    rc = sqlite3_key_v2(c, "main", text.data(), static_cast<int>(text.size()));
     if (rc == SQLITE_OK) rc = records::execute(c, "PRAGMA cipher_page_size = 4096");
   }
   if (rc == SQLITE_OK && exclusive && !lock.onNetworkFileSystem()) {
@@ -179,8 +179,8 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
     return code;
   };
   if (size < 512) return refuse(err::InvalidDataFile);
-  if (password.empty() && !plain) return refuse(err::InvalidDataFile);
-  if (!password.empty() && plain) return refuse(err::InvalidAccessCode);
+  if (!key && !plain) return refuse(err::InvalidDataFile);
+  if (key && plain) return refuse(err::InvalidAccessCode);
 
   int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = configureConnection(db, exclusive);
@@ -203,7 +203,7 @@ int RecordFile::Impl::open(bool exclusive, bool forBuild) {
     if (rc != SQLITE_DONE) {
       // A wrong key and a foreign file look alike: pages that do not
       // authenticate. A foreign database has no meta table.
-      if (!password.empty() && ((rc & 0xFF) == SQLITE_NOTADB || isCorrupt(rc))) {
+      if (key && ((rc & 0xFF) == SQLITE_NOTADB || isCorrupt(rc))) {
         return refuse(err::InvalidAccessCode);
       }
       if ((rc & 0xFF) == SQLITE_BUSY) return refuse(err::AccessDenied);
@@ -487,12 +487,24 @@ int RecordFile::Impl::rebuild() {
 
 int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
+  *out = nullptr;
+  // Readable by its owner alone; the engine gives its log files the mode of
+  // the file they belong to.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    int e = errno;
+    setOsError(std::strerror(e));
+    return e == EACCES || e == EPERM || e == EROFS ? SQLITE_PERM
+           : e == ENOSPC                           ? SQLITE_FULL
+                                                   : SQLITE_CANTOPEN;
+  }
+  ::close(fd);
   sqlite3* c = nullptr;
   int rc = sqlite3_open_v2(
       file.c_str(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   *out = c;
   if (rc == SQLITE_OK) rc = configureConnection(c, false);
-  if (rc == SQLITE_OK && password.empty()) rc = records::execute(c, "PRAGMA page_size = 4096");
+  if (rc == SQLITE_OK && !key) rc = records::execute(c, "PRAGMA page_size = 4096");
   if (rc == SQLITE_OK) rc = records::execute(c, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) {
     rc = records::execute(c,

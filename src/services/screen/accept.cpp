@@ -299,9 +299,11 @@ void OpenScreen::placeTextCursor(int row, int col) {
 
 // --- Entry and repeated entry -------------------------------------------
 
+// The first character typed in a visit, before any key that edits or
+// moves, replaces the whole text: always in an entry field, in a repeated
+// one only where the format is not plain text.
 bool OpenScreen::clearsOnType(int n) const {
-  const Field& f = at(n);
-  if (f.kind == Kind::Entry && std::get<Entry>(*f.item).masked) return true;
+  if (at(n).kind == Kind::Entry) return true;
   return entryFormat(n).kind != Format::Kind::Text || !entryVar(n).isText();
 }
 

@@ -93,18 +93,22 @@ OpenScreen::End OpenScreen::inputChoice(int n) {
   const Choice& c = std::get<Choice>(*f.item);
   Format fmt = fieldFormat(c.format, c.var);
   int count = static_cast<int>(f.texts.size());
+  // The cursor stands on the highlighted text (on the field without texts).
   auto highlight = [&](int i) {
-    if (count == 0) return;
+    if (count == 0) {
+      placeTextCursor(c.row, c.col);
+      return;
+    }
     f.bar = std::clamp(i, 0, count - 1);
     setEntryText(n, formatText(fmt, f.texts[f.bar].text));
     drawChoice(n);
+    placeTextCursor(f.texts[f.bar].row, f.texts[f.bar].col);
   };
   auto store = [&] {
     if (count > 0) takeText(c.var, fmt, f.texts[f.bar].text);
     showField(f);
   };
   highlight(f.bar);
-  hideCursor();
   for (;;) {
     int k = readKey();
     if (kb().alerted(k)) return End::Alert;

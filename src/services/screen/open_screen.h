@@ -76,14 +76,15 @@
 //   Entry     characters type (insert or overwrite, keyboard.h; capitals
 //             when `caps`); Left, Right, Home, End, Ctrl-Left, Ctrl-Right
 //             move; Backspace, Del delete; Ins toggles insert; Ctrl-End
-//             clears to the end. In a number, date, time or masked field
-//             the first character typed in a visit, before any other key,
-//             replaces the whole content. Enter, Tab, Down complete: leading blanks go
+//             clears to the end. The first character typed in a visit,
+//             before any key that edits or moves (Home, End, Left, Right
+//             ...), replaces the whole content. Enter, Tab, Down complete: leading blanks go
 //             when `left`; text that the format cannot read, or a blank or
 //             zero value when `required`, beeps and stays. Up, Shift-Tab move
 //             back without taking; Esc restores, else moves back.
 //   Pause     Esc, Up move back; F1 helps; any other key completes.
-//   Choice    the field shows the highlighted text. Tab, Right and Shift-Tab,
+//   Choice    the field shows the highlighted text, the cursor stands on it
+//             in its place beside the field. Tab, Right and Shift-Tab,
 //             Left: next and previous text (wrapping); Down, Up: the nearest
 //             text below or above (none below: completes; none above: moves
 //             back); Home, End: first, last; a character: the next text that
@@ -121,7 +122,9 @@
 //             the element) and move the index on by one (not past count);
 //             Up moves the index back by one without taking (at cell 1: moves
 //             back a field); PgDn, PgUp move it by a column; Esc restores,
-//             else moves back. show() and take() work on the current cell.
+//             else moves back. The first character typed in a cell replaces
+//             its content only in a number, date or time field. show() and
+//             take() work on the current cell.
 //   Menu      the bar starts on the item whose text is the choice variable
 //             (else where it was, at first the first item). Up, Down: the
 //             item above or below in the same column (none below: chooses;

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxFileSize = 64 * 1024;
+// An owner password used as a key without stretching has at least this
+// many characters (quarvadm init makes 32 random letters and digits).
+constexpr std::size_t kKeyPasswordLength = 32;
 constexpr std::string_view kPorts[] = {"PRN", "LPT1", "LPT2", "LPT3", "LPT4"};
 
 std::string quoted(const fs::path& p) { return p.string(); }
@@ -74,6 +77,11 @@ void wipeText(std::string& s) {
 std::optional<Settings>& current() {
   static std::optional<Settings> s;
   return s;
+}
+
+bool& passwordsForgotten() {
+  static bool forgotten = false;
+  return forgotten;
 }
 
 // Makes every missing folder of `dir` with mode 0700.
@@ -134,6 +142,21 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       if (ec != std::errc() || end != value.data() + value.size() || ttl < 1 || ttl > 86400)
         fail(path, lineNo, "\"handover.ttl\" must be a number of seconds from 1 to 86400");
       s.handoverTtl = ttl;
+    } else if (key == "cipher.salt") {
+      if (value.size() != 32 || !isHex(value))
+        fail(path, lineNo, "\"cipher.salt\" must be 32 hex digits");
+      s.cipherSalt = value;
+    } else if (key == "cipher.keys") {
+      if (value == "argon2id")
+        s.keyDerivation = Settings::KeyDerivation::Argon2id;
+      else if (value == "blake2b")
+        s.keyDerivation = Settings::KeyDerivation::Blake2b;
+      else
+        fail(path, lineNo, "\"cipher.keys\" is \"argon2id\" or \"blake2b\"");
+    } else if (key == "log.secret") {
+      if (value.size() < 32 || value.size() % 2 != 0 || !isHex(value))
+        fail(path, lineNo, "\"log.secret\" must be an even number of hex digits, 32 or more");
+      s.logSecret = value;
     } else if (key == "mouse") {
       if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
       s.mouse = value == "on";
@@ -153,6 +176,22 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
     if (field->empty())
       throw SettingsError("The settings file " + quoted(path) + " does not set \"" + name +
                           "\": add it, or make a new file with `quarvadm init`.");
+  if (s.keyDerivation == Settings::KeyDerivation::Blake2b) {
+    // Without stretching, only a long random password keeps the files safe.
+    if (s.cipherSalt.empty())
+      throw SettingsError("The settings file " + quoted(path) +
+                          " sets \"cipher.keys = blake2b\" without \"cipher.salt\": add a salt "
+                          "of 32 hex digits, or make a new file with `quarvadm init`.");
+    for (auto [name, field] :
+         {std::pair{"password.data", &s.dataPassword}, std::pair{"password.user", &s.userPassword}})
+      if (field->size() < kKeyPasswordLength)
+        throw SettingsError("The settings file " + quoted(path) +
+                            " sets \"cipher.keys = "
+                            "blake2b\", which needs \"" +
+                            name + "\" of " + std::to_string(kKeyPasswordLength) +
+                            " characters or more: use \"cipher.keys = argon2id\" for a shorter "
+                            "one.");
+  }
   return s;
 }
 
@@ -204,7 +243,19 @@ const Settings& settings() {
   return *current();
 }
 
-void useSettings(Settings s) { current() = std::move(s); }
+void useSettings(Settings s) {
+  current() = std::move(s);
+  passwordsForgotten() = false;
+}
+
+void forgetOwnerPasswords() {
+  if (!current()) return;
+  wipeText(current()->dataPassword);
+  wipeText(current()->userPassword);
+  passwordsForgotten() = true;
+}
+
+bool ownerPasswordsForgotten() { return passwordsForgotten(); }
 
 std::string settingsText(const Settings& s) {
   std::string t =
@@ -221,16 +272,18 @@ std::string settingsText(const Settings& s) {
       s.handoverSecret +
       "\n"
       "handover.ttl = " +
-      std::to_string(s.handoverTtl) +
-      "\n"
-      "\n"
-      "# The mouse: on (used where the terminal reports it) or off.\n"
-      "mouse = " +
-      (s.mouse ? "on" : "off") +
-      "\n"
-      "\n"
-      "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
-      "# or file:PATH (appended to a file).\n";
+      std::to_string(s.handoverTtl) + "\n";
+  if (!s.cipherSalt.empty()) t += "cipher.salt = " + s.cipherSalt + "\n";
+  if (s.keyDerivation == Settings::KeyDerivation::Blake2b) t += "cipher.keys = blake2b\n";
+  if (!s.logSecret.empty()) t += "log.secret = " + s.logSecret + "\n";
+  t += "\n"
+       "# The mouse: on (used where the terminal reports it) or off.\n"
+       "mouse = " +
+       std::string(s.mouse ? "on" : "off") +
+       "\n"
+       "\n"
+       "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
+       "# or file:PATH (appended to a file).\n";
   for (auto port : kPorts) {
     PrinterTarget p = s.printer(port);
     t += "printer." + std::string(port) + " = " +

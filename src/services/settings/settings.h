@@ -8,6 +8,14 @@
 //   password.user    owner password of USER
 //   handover.secret  hex, at least 32 digits: signs hand-over tokens
 //   handover.ttl     optional: seconds a minted hand-over token lives (default 60)
+//   cipher.salt      optional: 32 hex digits, the salt of the owner passwords'
+//                    keys; without it the fixed salt of the first installations
+//   cipher.keys      optional: how a password becomes its file key: "argon2id"
+//                    (slow stretching, the default) or "blake2b" (one keyed
+//                    hash, for passwords of 32 characters or more that are
+//                    random enough to be keys on their own; needs cipher.salt)
+//   log.secret       optional: hex, at least 32 digits: seals the access log's
+//                    records; without it a key derived from handover.secret
 //   mouse            optional: on (the default) or off: off, the program
 //                    asks the terminal for no mouse reports
 //   printer.PRN      optional: where the standard printer prints
@@ -44,6 +52,10 @@ struct Settings {
   std::string userPassword;
   std::string handoverSecret;  // hex
   long handoverTtl = 60;
+  std::string cipherSalt;  // hex; empty: the fixed salt of the first installations
+  enum class KeyDerivation { Argon2id, Blake2b };
+  KeyDerivation keyDerivation = KeyDerivation::Argon2id;
+  std::string logSecret;  // hex; empty: derived from the hand-over secret
   bool mouse = true;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
 
@@ -70,6 +82,11 @@ Settings readSettings(const std::filesystem::path& path);
 const Settings& settings();
 // Use these settings for the rest of the run instead (tests, tools).
 void useSettings(Settings s);
+// Wipes the owner passwords of this run's settings, once their keys are
+// made (the files keep the keys).
+void forgetOwnerPasswords();
+// True when forgetOwnerPasswords() has wiped them.
+bool ownerPasswordsForgotten();
 
 // The file text for the settings, as readSettings reads it back.
 std::string settingsText(const Settings& s);

@@ -1,0 +1,346 @@
+#include "reports/view_lines.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "errors/chkerr.h"
+#include "services/values/error.h"
+
+namespace quarv::view {
+namespace {
+
+constexpr std::size_t kScanWindow = 128 << 10;  // new lines are read 128 KB at a time
+constexpr std::size_t kLineWindow = 16 << 10;
+constexpr int kRecordSize = 8;
+
+void osError(int e) {
+  switch (e) {
+    case ENOENT:
+      return setErrorCode(err::PathNotFound);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return setErrorCode(err::AccessDenied);
+    default:
+      return setOsError(std::strerror(e));
+  }
+}
+
+// All of size bytes at offset, short only at the end of the file; -1 (the
+// error code set) on failure.
+long preadFully(int fd, char* to, std::size_t size, std::int64_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd, to + got, size - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      osError(errno);
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(got);
+}
+
+}  // namespace
+
+ReportLines::ReportLines() {
+  scan_.bytes.resize(kScanWindow);
+  lines_.bytes.resize(kLineWindow);
+  pending_.resize(kPendingRecords);
+}
+
+ReportLines::~ReportLines() { close(); }
+
+bool ReportLines::open(const std::string& name) {
+  state_ = {};
+  scan_.size = lines_.size = 0;
+  pendingCount_ = 0;
+  written_ = 0;
+  if (checkFileName(name) != err::None) return false;
+  return report_.open(name, O_RDONLY) == err::None;
+}
+
+void ReportLines::createIndex() {
+  std::random_device seed;
+  std::mt19937 digits(seed());
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "KEY%05u.%03u", unsigned(digits() % 100000),
+                  unsigned(digits() % 1000));
+    int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      osError(errno);
+      break;
+    }
+    ::unlink(name);  // nobody else can open it, and no way out leaves it behind
+    index_.adopt(fd);
+    setErrorCode(err::None);
+    break;
+  }
+  if (!index_.isOpen() && ERRORCODE() == err::None) setOsError("no free name for the line index");
+  CHKERR("VIEW_/177");
+}
+
+void ReportLines::close() {
+  report_.close();
+  index_.close();
+  pendingCount_ = 0;
+  written_ = 0;
+}
+
+std::size_t ReportLines::fill(Window& window, Position position, const char* location) {
+  long n = preadFully(report_.fd(), window.bytes.data(), window.bytes.size(), position - 1);
+  if (n < 0) CHKERR(location);
+  window.start = position;
+  window.size = static_cast<std::size_t>(n);
+  if (progress_) progress_();
+  return window.size;
+}
+
+Position ReportLines::longLine(Window& window, Position position, BlankTest& blank,
+                               LineRenderer& renderer, const char* location) {
+  Position at = position;
+  for (;;) {
+    std::size_t n = fill(window, at, location);
+    if (n == 0) return at - position;
+    const char* data = window.bytes.data();
+    const void* lf = std::memchr(data, '\n', n);
+    std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : n;
+    blank.feed({data, take});
+    renderer.feed({data, take});
+    at += static_cast<Position>(take);
+    if (lf) return at + 1 - position;
+  }
+}
+
+void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* needle,
+                       LineNo& found) {
+  found = 0;
+  bool moveWindow = false;
+  while (st.number < stopAt && !st.end) {
+    if ((moveWindow || !scan_.holds(st.next)) && fill(scan_, st.next, "VIEW_/607") == 0) {
+      st.end = true;
+      break;
+    }
+    moveWindow = false;
+    const char* data = scan_.bytes.data();
+    const std::size_t size = scan_.size;
+    // A window without tabs spares every line of it the look for them.
+    const bool tabs = needle && std::memchr(data, '\t', size) != nullptr;
+    newlines_.reset(data, size);
+    std::size_t candidate = 0;  // the first place from the line on where the needle may be
+    bool candidateValid = false;
+    std::size_t off = static_cast<std::size_t>(st.next - scan_.start);
+
+    if (!needle) {
+      // The step that reads a whole report: numbering the lines that end in
+      // this window, kept tight. The loop below takes the rest.
+      LineNo number = st.number;
+      int run = st.blankRun;
+      while (number < stopAt) {
+        const std::size_t lf = newlines_.next(off);
+        if (lf >= size) break;
+        const char first = data[off];
+        bool blank = false;
+        if (first == ' ' || first == '\r' || first == '\t' || first == '\n') {
+          BlankTest t;
+          t.begin();
+          t.feed({data + off, lf - off});
+          blank = t.blank();
+        }
+        const std::size_t start = off;
+        off = lf + 1;
+        if (blank && run == 2) continue;  // the third blank line of a run: no number
+        run = blank ? run + 1 : 0;
+        ++number;
+        if (record) appendIndex(scan_.start + static_cast<Position>(start));
+      }
+      st.next = scan_.start + static_cast<Position>(off);
+      st.number = number;
+      st.blankRun = run;
+    }
+
+    while (st.number < stopAt) {
+      const std::size_t lf = newlines_.next(off);
+      std::size_t bytes;
+      bool blank;
+      bool match = false;
+      if (lf < size) {
+        bytes = lf - off + 1;
+        char first = data[off];
+        if (first != ' ' && first != '\r' && first != '\t' && first != '\n') {
+          blank = false;
+        } else {
+          BlankTest t;
+          t.begin();
+          t.feed({data + off, lf - off});
+          blank = t.blank();
+        }
+        if (needle && !blank) {
+          if (!candidateValid || candidate < off) {
+            candidate = needle->findRaw(data, size, off);
+            candidateValid = true;
+          }
+          // The raw bytes tell whether the line holds the needle unless a
+          // tab, a carriage return within the line or its length changes
+          // what it prints.
+          bool exact = candidate < lf || lf - off > std::size_t(kLineWidth) ||
+                       (tabs && std::memchr(data + off, '\t', lf - off) != nullptr);
+          if (!exact) {
+            std::size_t from = data[off] == '\r' ? off + 1 : off;
+            const void* cr = std::memchr(data + from, '\r', lf - from);
+            exact = cr != nullptr && static_cast<const char*>(cr) != data + lf - 1;
+          }
+          if (exact) {
+            renderer_.begin();
+            renderer_.feed({data + off, lf - off});
+            match = needle->in(renderer_.text());
+          }
+        }
+      } else if (off > 0) {
+        moveWindow = true;  // the line goes on past the window: read on from its start
+        break;
+      } else {
+        // A line as long as the window, or the last line, without a line feed.
+        BlankTest t;
+        t.begin();
+        renderer_.begin();
+        Position start = st.next;
+        bytes = static_cast<std::size_t>(longLine(scan_, start, t, renderer_, "VIEW_/607"));
+        blank = t.blank();
+        match = needle && !blank && needle->in(renderer_.text());
+        if (bytes == 0) {
+          st.end = true;
+          break;
+        }
+        Position lineStart = st.next;
+        st.next += static_cast<Position>(bytes);
+        if (!(blank && st.blankRun == 2)) {
+          st.blankRun = blank ? st.blankRun + 1 : 0;
+          ++st.number;
+          if (record) appendIndex(lineStart);
+          if (match) {
+            found = st.number;
+            return;
+          }
+        }
+        break;  // the window has moved on
+      }
+      Position lineStart = st.next;
+      st.next += static_cast<Position>(bytes);
+      off += bytes;
+      if (blank && st.blankRun == 2) continue;  // the third blank line of a run: no number
+      st.blankRun = blank ? st.blankRun + 1 : 0;
+      ++st.number;
+      if (record) appendIndex(lineStart);
+      if (match) {
+        found = st.number;
+        return;
+      }
+    }
+  }
+}
+
+void ReportLines::readAt(Position position, LineText& text) {
+  renderer_.begin();
+  if (!lines_.holds(position)) fill(lines_, position, "VIEW_/586");
+  std::size_t off = static_cast<std::size_t>(position - lines_.start);
+  const char* data = lines_.bytes.data();
+  const void* lf = std::memchr(data + off, '\n', lines_.size - off);
+  if (!lf && (off > 0 || lines_.size == lines_.bytes.size())) {
+    // It goes on past the window: read it through the large one.
+    BlankTest ignored;
+    longLine(scan_, position, ignored, renderer_, "VIEW_/586");
+  } else {
+    std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : lines_.size;
+    renderer_.feed({data + off, end - off});
+  }
+  text = renderer_.text();
+}
+
+bool ReportLines::read(LineNo n, LineText& text) {
+  if (n < 1) return false;
+  if (n > state_.number) {
+    if (state_.end) return false;
+    LineNo found;
+    scan(state_, n, true, nullptr, found);
+    if (n > state_.number) return false;
+  }
+  readAt(indexAt(n), text);
+  return true;
+}
+
+LineNo ReportLines::search(LineNo from, const Needle& needle) {
+  if (needle.empty()) return 0;
+  if (from < 1) from = 1;
+  LineNo found = 0;
+  if (from <= state_.number) {
+    // Lines already numbered: read them again from line `from`, numbering
+    // them as before; the blank lines just before it tell the blank run.
+    ScanState again;
+    again.next = indexAt(from);
+    again.number = from - 1;
+    LineText t;
+    auto blankLine = [&](LineNo k) {
+      readAt(indexAt(k), t);
+      for (char c : t)
+        if (c != ' ') return false;
+      return true;
+    };
+    if (from > 1 && blankLine(from - 1)) again.blankRun = (from > 2 && blankLine(from - 2)) ? 2 : 1;
+    scan(again, state_.number, false, &needle, found);
+    if (found) return found;
+  }
+  if (!state_.end) scan(state_, kLastLine, true, &needle, found);
+  return found;
+}
+
+void ReportLines::flushIndex() {
+  if (pendingCount_ == 0) return;
+  std::string_view bytes(reinterpret_cast<const char*>(pending_.data()),
+                         pendingCount_ * kRecordSize);
+  std::string swapped;
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.assign(bytes.size(), '\0');
+    for (std::size_t i = 0; i < pendingCount_; ++i) {
+      auto v = static_cast<std::uint64_t>(pending_[i]);
+      for (int b = 0; b < kRecordSize; ++b)
+        swapped[i * kRecordSize + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    bytes = swapped;
+  }
+  if (!index_.isOpen()) {
+    setErrorCode(err::FileNotOpen);
+  } else {
+    index_.writeAll(bytes);
+  }
+  CHKERR("VIEW_/620");
+  written_ += static_cast<LineNo>(pendingCount_);
+  pendingCount_ = 0;
+}
+
+Position ReportLines::indexAt(LineNo n) {
+  if (n > written_) return pending_[static_cast<std::size_t>(n - written_ - 1)];
+  unsigned char rec[kRecordSize];
+  long got = index_.isOpen() ? preadFully(index_.fd(), reinterpret_cast<char*>(rec), kRecordSize,
+                                          (n - 1) * kRecordSize)
+                             : (setErrorCode(err::FileNotOpen), -1);
+  if (got >= 0 && got != kRecordSize) setErrorCode(33);  // RECORD NOT AVAILABLE
+  if (got == kRecordSize) setErrorCode(err::None);
+  CHKERR("VIEW_/584");
+  std::uint64_t v = 0;
+  for (int b = kRecordSize - 1; b >= 0; --b) v = (v << 8) | rec[b];
+  return static_cast<Position>(v);
+}
+
+}  // namespace quarv::view

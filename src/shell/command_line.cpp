@@ -1,0 +1,44 @@
+#include "shell/command_line.h"
+
+#include <fcntl.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "reports/view.h"
+#include "services/records/plain_file.h"
+#include "services/values/error.h"
+
+namespace quarv {
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+  ParsedCommandLine parsed;
+  CLI::App app{
+      "quarv3: the staff telephone directory, contacts and calendar of QUARVIN.\n"
+      "Without options it works on the data files in the current directory."};
+  app.add_option("--view", parsed.options.viewFile,
+                 "Show a report file in the report viewer, without signing on and without "
+                 "opening the data files; Esc ends it")
+      ->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    parsed.exitNow = app.exit(e);
+  }
+  return parsed;
+}
+
+bool canViewReportFile(const std::string& file) {
+  PlainHandle probe;
+  if (checkFileName(file) == err::None && probe.open(file, O_RDONLY) == err::None) return true;
+  std::fprintf(stderr, "quarv3: cannot view %s: %s\n", file.c_str(), ERROR().c_str());
+  return false;
+}
+
+}  // namespace quarv
+
+namespace quarv {
+
+void viewReportFile(const std::string& file) { VIEW_(file); }
+
+}  // namespace quarv

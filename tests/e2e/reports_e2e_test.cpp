@@ -1,0 +1,259 @@
+// The reports in the real program: every item of the report menus to a
+// disk file and to a printer mapped to a file, the chooser's refusals, a
+// run stopped with Ctrl-Esc, a paused run resumed, a report to the screen,
+// a level that may not print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "e2e/signon_e2e_support.h"
+
+namespace quarv {
+namespace {
+
+using namespace testing;
+
+constexpr const char* kHome = "\x1b[H";
+constexpr const char* kCtrlEsc = "\x1b[27;5u";  // as a terminal with the CSI u protocol sends it
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// An installation with records in the four files the reports read, and
+// LPT1 printing into lpt1.out of the data directory.
+class ReportsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inst.addUser("OPERATOR", 1, "secret");
+    inst.addUser("CLERK", 8, "");
+    ASSERT_EQ(inst.tool({"import", "DIRECT"},
+                        "DIR:LASTNAME,DIR:FIRSTNAM,DIR:ORGCODE,DIR:EXT,DIR:EMPSTAT\n"
+                        "Adams,Ann,SALES,2001,ACTIVE\n"
+                        "Baker,Bob,LEGAL,3012,FORMER\n"
+                        "Young,Yves,PAYROLL,4001,TEMP\n"),
+              0);
+    ASSERT_EQ(inst.tool({"import", "MISCNBRS"},
+                        "MIS:DESCRIPTION,MIS:PHONENBR\nCanteen,4400\nFire brigade,112\n"),
+              0);
+    ASSERT_EQ(inst.tool({"import", "REFERENC"}, "REF:DESCRIPTION,REF:DATE\nParking, 1/05/26\n"), 0);
+    ASSERT_EQ(
+        inst.tool({"import", "ADDRESS"},
+                  "ADD:LAST,ADD:FIRST,ADD:COMPANY,ADD:CITY\nOrtega,Ruth,Northwind,Portsmouth\n"),
+        0);
+    // LPT1 prints into a file.
+    std::string conf = readFile(inst.config());
+    conf = std::regex_replace(conf, std::regex("printer\\.LPT1 = [^\n]*"),
+                              "printer.LPT1 = file:" + inst.file("lpt1.out").string());
+    std::ofstream(inst.config(), std::ios::binary | std::ios::trunc) << conf;
+  }
+
+  void signOn(PtySession& s, const char* id, const char* password) {
+    ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
+    s.send(id);
+    s.send(kEnter);
+    ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
+    s.send(password);
+    s.send(kEnter);
+    ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
+    s.send(kEnter);
+    ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+  }
+
+  // From the main menu bar into the report menu.
+  void reportMenu(PtySession& s) {
+    s.send("m");
+    ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
+    s.send("m");  // "Menu of reports"
+    ASSERT_TRUE(s.waitForText("REPORT MENU")) << s.text();
+  }
+
+  // Item n (1 ..) of the menu on the screen, then the chooser.
+  void item(PtySession& s, int n) {
+    s.send(kHome);
+    for (int i = 1; i < n; ++i) s.send(kDown);
+    s.send(kEnter);
+    ASSERT_TRUE(s.waitForText("Please choose a destination for the report")) << s.text();
+  }
+
+  // The report is written whole when it ends in FF CR (or the banner).
+  bool waitForReport(PtySession& s, const std::string& name, std::string_view ending = "\f\r") {
+    return s.waitFor([&] {
+      std::string t = readFile(inst.file(name));
+      return t.size() > ending.size() &&
+             t.compare(t.size() - ending.size(), ending.size(), ending) == 0 &&
+             !shows(s, "Please choose a destination");
+    });
+  }
+
+  Installation inst;
+};
+
+TEST_F(ReportsEndToEnd, EveryReportMenuItemPrintsToDiskAndToAPrinter) {
+  PtySession s({QUARV3_PATH}, in(inst));
+  signOn(s, "operator", "SECRET");
+  const char* titles[] = {
+      "Report by LAST NAME",   "Report by DEPARTMENT",        "Report by PHONE NUMBER",
+      "Report by LOCATION",    "Report by EMPLOYMENT STATUS", "Report of Misc numbers",
+      "Reference Information", "Report by LAST NAME",         "Report by COMPANY NAME"};
+  reportMenu(s);
+  auto both = [&](int n, int title) {
+    std::string name = "R" + std::to_string(title) + ".TXT";
+    item(s, n);
+    s.send("D\r" + name + "\r\r");
+    ASSERT_TRUE(waitForReport(s, name)) << name << "\n" << s.text();
+    std::string text = readFile(inst.file(name));
+    EXPECT_NE(text.find(titles[title]), std::string::npos) << name;
+    EXPECT_EQ(text.substr(0, 1), "\r") << name;
+    item(s, n);
+    s.send("P\r\r\r");  // Printer, LPT1, begin
+    ASSERT_TRUE(s.waitFor([&] {
+      return count(readFile(inst.file("lpt1.out")), "\f\r") == static_cast<std::size_t>(title + 1);
+    })) << name;
+    std::string printed = readFile(inst.file("lpt1.out"));
+    EXPECT_EQ(printed.substr(printed.size() - text.size()), text) << name;  // the same bytes
+  };
+  for (int n = 1; n <= 7; ++n) both(n, n - 1);
+  s.send(kEsc);  // out of the report menu and the file management menu
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, "REPORT MENU"); })) << s.text();
+  s.send(kEsc);
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, "FILE MANAGEMENT MENU"); })) << s.text();
+  s.send(kRight);
+  s.send(kRight);  // "Contact Info"
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("CONTACT INFORMATION MENU")) << s.text();
+  both(3, 7);
+  both(4, 8);
+  s.send(kEsc);
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+  // Only the people who are not FORMER are in the lists by name.
+  std::string byName = readFile(inst.file("R0.TXT"));
+  EXPECT_NE(byName.find("Adams"), std::string::npos);
+  EXPECT_EQ(byName.find("Baker"), std::string::npos);
+  EXPECT_NE(readFile(inst.file("R4.TXT")).find("Employment status is: FORMER"), std::string::npos);
+}
+
+TEST_F(ReportsEndToEnd, TheChooserRefusesFilesOfTheInstallation) {
+  PtySession s({QUARV3_PATH}, in(inst));
+  signOn(s, "operator", "SECRET");
+  reportMenu(s);
+  item(s, 1);
+  s.send("D\rdirect.dat\r");
+  ASSERT_TRUE(s.waitForText("Cannot be end with \".DAT\"")) << s.text();
+  s.send("\x1b[1;5F");  // Ctrl-End: the name is cleared from the cursor on
+  s.send(kHome);
+  s.send("\x1b[1;5F");
+  s.send("ERROR.LOG\r");
+  ASSERT_TRUE(s.waitForText("Cannot be a program file")) << s.text();
+  s.send(kF2);  // gives up
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, "Please choose a destination"); })) << s.text();
+  EXPECT_TRUE(shows(s, "REPORT MENU"));
+  EXPECT_FALSE(std::filesystem::exists(inst.file("ERROR.LOG")));
+  s.send(kEsc);
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+}
+
+TEST_F(ReportsEndToEnd, CtrlEscStopsTheRunAndThePausedRunGoesOn) {
+  PtySession s({QUARV3_PATH}, in(inst));
+  signOn(s, "operator", "SECRET");
+  reportMenu(s);
+  const std::string banner =
+      "**********************\r\n*  REPORT CANCELLED  *\r\n"
+      "**********************\r\n\f\r\n";
+  // Ctrl-Esc typed together with the Enter that starts the run: the run
+  // sees it at its first record.
+  item(s, 1);
+  s.send("D\rSTOP.TXT\r");
+  ASSERT_TRUE(s.waitForText("Press <Enter> to begin")) << s.text();
+  s.send(std::string(kEnter) + kCtrlEsc);
+  ASSERT_TRUE(waitForReport(s, "STOP.TXT", banner)) << s.text();
+  EXPECT_EQ(readFile(inst.file("STOP.TXT")).find("Adams"), std::string::npos);  // no detail
+
+  // Any other key pauses; the next one goes on.
+  item(s, 1);
+  s.send("D\rPAUSE.TXT\r");
+  ASSERT_TRUE(s.waitForText("Press <Enter> to begin")) << s.text();
+  s.send(std::string(kEnter) + "x");
+  ASSERT_TRUE(s.waitForText("[Ctrl-Esc] to abort.  Any other key to continue.")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 25, 17, "[Ctrl-Esc] to abort.  Any other key to continue."));
+  s.send("y");
+  ASSERT_TRUE(waitForReport(s, "PAUSE.TXT")) << s.text();
+  std::string paused = readFile(inst.file("PAUSE.TXT"));
+  EXPECT_NE(paused.find("Adams"), std::string::npos);
+  EXPECT_NE(paused.find("Young"), std::string::npos);
+  EXPECT_EQ(paused.find("CANCELLED"), std::string::npos);
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, "to continue"); })) << s.text();
+  s.send(kEsc);
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+}
+
+TEST_F(ReportsEndToEnd, AReportToTheScreenLeavesNoTemporaryFile) {
+  PtySession s({QUARV3_PATH}, in(inst));
+  signOn(s, "operator", "SECRET");
+  reportMenu(s);
+  item(s, 6);
+  s.send("S\r\r");
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, "Please choose a destination"); })) << s.text();
+  bool sawFile = false;
+  ASSERT_TRUE(s.waitFor([&] {
+    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
+      if (e.path().filename().string().rfind("$T", 0) == 0) sawFile = true;
+    return sawFile;
+  }));
+  s.send(kEsc);  // leaves the viewer
+  ASSERT_TRUE(s.waitFor([&] {
+    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
+      if (e.path().filename().string().rfind("$T", 0) == 0) return false;
+    return shows(s, "REPORT MENU");
+  })) << s.text();
+  s.send(kEsc);
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+}
+
+TEST_F(ReportsEndToEnd, ALevelThatMayNotPrintIsRefusedBeforeTheChooser) {
+  PtySession s({QUARV3_PATH}, in(inst));
+  signOn(s, "clerk", "");
+  s.send(kRight);
+  s.send(kRight);
+  s.send(kRight);  // "Contact Info", open to level 8
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("CONTACT INFORMATION MENU")) << s.text();
+  s.send(kHome);
+  s.send(kDown);
+  s.send(kDown);
+  s.send(kEnter);  // "Report by Last name"
+  ASSERT_TRUE(s.waitForText("a higher level of authorization!")) << s.text();
+  EXPECT_FALSE(shows(s, "Please choose a destination"));
+  s.send(kEnter);
+  ASSERT_TRUE(waitGone(s, "a higher level of authorization!")) << s.text();
+  EXPECT_TRUE(shows(s, "CONTACT INFORMATION MENU"));
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+  auto log = accessLog(inst);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "CLERK||DENIED|RPT_ADDRLAST|7");
+}
+
+}  // namespace
+}  // namespace quarv
