@@ -142,7 +142,7 @@ int dosCode(int e, bool removing) {
     case ELOOP:
       return err::PathNotFound;
     case EBUSY:
-      return removing ? 16 : err::AccessDenied;
+      return removing ? err::CantDeleteCurrentDirectory : err::AccessDenied;
     default:
       return err::AccessDenied;  // EACCES, EPERM, EEXIST, ENOTEMPTY, EROFS, ENOSPC
   }
@@ -216,7 +216,7 @@ int REMOVEDIR(std::string_view path) {
   }, here{};
   if (stat(copy->c_str(), &target) == 0 && stat(".", &here) == 0 && target.st_dev == here.st_dev &&
       target.st_ino == here.st_ino)
-    return fail(16);
+    return fail(err::CantDeleteCurrentDirectory);
   if (rmdir(copy->c_str()) != 0) return fail(dosCode(errno, true));
   return 0;
 }

@@ -48,11 +48,11 @@ std::string ABORTEDITYN_() {
 
 std::string ACTIONMSG_() {
   switch (GLO.ACTION) {
-    case 1:
+    case action::Add:
       return "Record will be Added";
-    case 2:
+    case action::Change:
       return "Record will be Changed";
-    case 3:
+    case action::Delete:
       return "Press Enter to Delete";
     default:
       return "";

@@ -85,7 +85,7 @@ class FormRun {
   std::string image_;  // its entry buffer
   MemoryTable<std::string> images_;
   int savedAction_ = 0;
-  int writeOp_ = 0;  // 1 ADD, 2 PUT, 3 DELETE
+  int writeOp_ = 0;  // the write: action::Add ADD, Change PUT, Delete DELETE
   long pointer_ = 0;
   bool changed_ = false;
   std::string fullMessage_;  // the last message the form set, uncut
@@ -130,7 +130,7 @@ void FormRun::run() {
   CHKERR();
   writeOp_ = GLO.ACTION;
   scr_.show();
-  pointer_ = GLO.ACTION == 1 ? 0 : def_.file->POINTER();
+  pointer_ = GLO.ACTION == action::Add ? 0 : def_.file->POINTER();
   savedAction_ = GLO.ACTION;
   fullMessage_ = GLO.MESSAGE.str();
   // The key that opened the form (Enter, F10, Esc ...) belongs to the list
@@ -193,7 +193,7 @@ Then FormRun::cycle() {
 
   if (field == kFirstField) {
     if (k == key::Esc) return leaveOrAsk();
-    if (savedAction_ == 3) scr_.select(def_.confirmField);
+    if (savedAction_ == action::Delete) scr_.select(def_.confirmField);
   } else if (field == def_.lastField) {
     return save();
   } else if (field == def_.confirmField) {
@@ -225,7 +225,7 @@ Then FormRun::leaveOrAsk() {
 // completion pass runs through the rest of the screen to the last field,
 // stopping at a required field that is empty.
 void FormRun::complete() {
-  if (savedAction_ == 3) {
+  if (savedAction_ == action::Delete) {
     // A delete edits nothing: saving it is confirming it.
     scr_.select(def_.lastField);
     return;
@@ -247,13 +247,13 @@ Then FormRun::save() {
   // Where fields can be left unchecked, an add or change reaches the last
   // field only through a pass that checked them. A delete edits nothing and
   // starts no pass (complete() only selects the last field again).
-  if ((def_.tabKey || def_.upKey) && savedAction_ != 3 && !scr_.completing()) {
+  if ((def_.tabKey || def_.upKey) && savedAction_ != action::Delete && !scr_.completing()) {
     complete();
     return Then::Cycle;
   }
   RecordFile& file = *def_.file;
 
-  if (savedAction_ == 2) {
+  if (savedAction_ == action::Change) {
     GLO.NEEDLEVEL = GLO.NEED_CHANGE;
     if (CHKLOG(GLO.LOGACT.str()) == 1) {
       file.GET(pointer_);  // the edits are dropped; the caller sees the file's record
@@ -262,7 +262,7 @@ Then FormRun::save() {
   }
 
   bool vanished = false;
-  if (savedAction_ == 2 || savedAction_ == 3) {
+  if (savedAction_ == action::Change || savedAction_ == action::Delete) {
     // The order matters: from the second read until the edited image is
     // brought back, the record buffer holds the file's current version.
     capture();
@@ -275,18 +275,18 @@ Then FormRun::save() {
     file.GET(pointer_);
     if (ERRORCODE() == err::RecordNotFound) {
       vanished = true;
-      if (savedAction_ == 2) {
-        writeOp_ = 1;  // written anew
+      if (savedAction_ == action::Change) {
+        writeOp_ = action::Add;  // written anew
       } else {
         file.RELEASE();
-        GLO.ACTION = 0;
+        GLO.ACTION = action::Done;
       }
     } else {
       CHKERR();  // a read that failed otherwise is no conflict
       if (!sameAsBuffer()) {
         endPass();
         message(kChangedByAnother);
-        scr_.select(savedAction_ == 3 ? def_.confirmField : kFirstDataField);
+        scr_.select(savedAction_ == action::Delete ? def_.confirmField : kFirstDataField);
         beep();
         capture();
         file.RELEASE();
@@ -303,21 +303,21 @@ Then FormRun::save() {
     CHKERR();
   }
 
-  if (vanished && savedAction_ == 3) {
+  if (vanished && savedAction_ == action::Delete) {
     // Nothing left to delete: the request is carried out.
     capture();
-    GLO.ACTION = 0;
+    GLO.ACTION = action::Done;
     return Then::Leave;
   }
 
   switch (writeOp_) {
-    case 1:
+    case action::Add:
       file.ADD();
       break;
-    case 2:
+    case action::Change:
       file.PUT();
       break;
-    case 3:
+    case action::Delete:
       file.DELETE();
       break;
   }
@@ -326,33 +326,35 @@ Then FormRun::save() {
     endPass();
     message(text);
     scr_.select(kFirstDataField);
-    if (savedAction_ == 2) file.RELEASE();
+    if (savedAction_ == action::Change) file.RELEASE();
     return Then::Cycle;
   }
   changed_ = false;
   CHKERR();
-  if (writeOp_ == 1) pointer_ = file.POINTER();
+  if (writeOp_ == action::Add) pointer_ = file.POINTER();
   capture();
-  GLO.ACTION = 0;
+  GLO.ACTION = action::Done;
   return Then::Leave;
 }
 
 }  // namespace
 
 void runForm(const FormDef& def) {
-  const int action = GLO.ACTION;
-  if (action < 1 || action > 3) return;  // no request: nothing to carry out
+  const int request = GLO.ACTION;
+  if (request != action::Add && request != action::Change && request != action::Delete) {
+    return;  // no request: nothing to carry out
+  }
 
   GLO.MENUCHOICE = def.name;
   GLO.NEEDLEVEL = GLO.LVL_FORM;
-  switch (action) {
-    case 1:
+  switch (request) {
+    case action::Add:
       GLO.NEED_ADD = GLO.LVL_ADD;
       break;
-    case 2:
+    case action::Change:
       GLO.NEED_CHANGE = GLO.LVL_CHANGE;
       break;
-    case 3:
+    case action::Delete:
       GLO.NEED_DELETE = GLO.LVL_DELETE;
       break;
   }
@@ -361,20 +363,20 @@ void runForm(const FormDef& def) {
   FormRun form(def, scr);
 
   if (CHKLOG() == 1) return;
-  switch (action) {
-    case 1:
+  switch (request) {
+    case action::Add:
       GLO.NEEDLEVEL = GLO.NEED_ADD, GLO.LOGACT = "Add";
       break;
-    case 2:
+    case action::Change:
       GLO.NEEDLEVEL = GLO.NEED_CHANGE, GLO.LOGACT = "Update";
       break;
-    case 3:
+    case action::Delete:
       GLO.NEEDLEVEL = GLO.NEED_DELETE, GLO.LOGACT = "Delete";
       break;
   }
   // A change is checked when it is saved, so that a user without the
   // right to change can still open and read the record.
-  if (action != 2 && CHKLOG(GLO.LOGACT.str()) == 1) return;
+  if (request != action::Change && CHKLOG(GLO.LOGACT.str()) == 1) return;
   form.run();
 }
 

@@ -217,7 +217,7 @@ void GETDEVICE_(Byte& screenFlag) {
           GLO.DEVICE = chose("Printer")  ? std::string_view(port.blank() ? "LPT1" : port.view())
                        : chose("Screen") ? std::string_view("CON")
                                          : fileName.view();
-          GLO.ACTION = 0;
+          GLO.ACTION = action::Done;
           return true;
         }
         if (lastKey() != 0) beep();

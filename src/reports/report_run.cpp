@@ -155,9 +155,9 @@ void Run::go() {
   GLO.MENUCHOICE = r_.name;
   GLO.NEEDLEVEL = GLO.LVL_REPORT;
   if (CHKLOG() == 1) return;
-  GLO.ACTION = 2;
+  GLO.ACTION = action::Change;
   GETDEVICE_(r_.screen);
-  if (GLO.ACTION != 0) return;
+  if (GLO.ACTION != action::Done) return;
 
   std::optional<TemporaryReportFile> temp;
   std::string tempProblem;
@@ -232,7 +232,7 @@ void Run::go() {
     temp->forget();
     CHKERR();
   }
-  GLO.ACTION = 0;
+  GLO.ACTION = action::Done;
   status_.reset();
   tellReportProblem(tempProblem.empty() ? job_.problem() : tempProblem);
 }

@@ -335,7 +335,7 @@ Position ReportLines::indexAt(LineNo n) {
   long got = index_.isOpen() ? preadFully(index_.fd(), reinterpret_cast<char*>(rec), kRecordSize,
                                           (n - 1) * kRecordSize)
                              : (setErrorCode(err::FileNotOpen), -1);
-  if (got >= 0 && got != kRecordSize) setErrorCode(33);  // RECORD NOT AVAILABLE
+  if (got >= 0 && got != kRecordSize) setErrorCode(err::RecordNotAvailable);
   if (got == kRecordSize) setErrorCode(err::None);
   CHKERR("VIEW_/584");
   std::uint64_t v = 0;

@@ -43,7 +43,7 @@ int reportEngineError(sqlite3* db, int rc) {
       code = err::InvalidDataFile;
       break;
     case SQLITE_NOMEM:
-      code = 8;  // INSUFFICIENT MEMORY
+      code = err::InsufficientMemory;
       break;
     case SQLITE_READONLY:
     case SQLITE_PERM:

@@ -31,9 +31,9 @@ class MemoryTable {
     try {
       rows_.insert(rows_.begin() + (n - 1), buffer_);
     } catch (const std::bad_alloc&) {
-      return setErrorCode(8);
+      return setErrorCode(err::InsufficientMemory);
     } catch (const std::length_error&) {
-      return setErrorCode(8);
+      return setErrorCode(err::InsufficientMemory);
     }
     last_ = n;
     setErrorCode(err::None);

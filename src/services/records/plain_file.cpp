@@ -32,7 +32,7 @@ int osFailure(int e, const std::string& path) {
              : (e == ENOTDIR)                            ? err::PathNotFound
              : (e == EACCES || e == EPERM || e == EROFS) ? err::AccessDenied
              : (e == EISDIR)                             ? err::AccessDenied
-             : (e == EMFILE || e == ENFILE)              ? 4  // TOO MANY OPEN FILES
+             : (e == EMFILE || e == ENFILE)              ? err::TooManyOpenFiles
                                                          : err::OsError;
   if (code == err::OsError) {
     setOsError(std::strerror(e));
@@ -372,7 +372,7 @@ std::string FixedFile::read(long position, int size) {
     return out;
   }
   if (position < 1) {
-    setErrorCode(33);
+    setErrorCode(err::RecordNotAvailable);
     return out;
   }
   size_t got = 0;

@@ -324,7 +324,7 @@ int RecordFile::Impl::doAdd() {
 }
 
 int RecordFile::Impl::doPut() {
-  if (current == 0) return 33;  // RECORD NOT AVAILABLE: no current record
+  if (current == 0) return err::RecordNotAvailable;  // no current record
   std::string sql = "UPDATE records SET data = ?1, memo = ?2";
   for (size_t i = 0; i < layout.keys.size(); ++i) {
     sql += ", " + col(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
@@ -342,7 +342,7 @@ int RecordFile::Impl::doPut() {
 }
 
 int RecordFile::Impl::doDelete() {
-  if (current == 0) return 33;
+  if (current == 0) return err::RecordNotAvailable;
   Statement& s = stmtFor(erase, "DELETE FROM records WHERE ptr = ?1");
   if (!s.ready()) return fail(sqlite3_errcode(db));
   s.bindInt(1, current);
@@ -496,7 +496,7 @@ void RecordFile::SET() {
 }
 
 void RecordFile::SET(const Key& key) {
-  if (!validKey(this, key)) return setErrorCode(42);
+  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
   SET();
   impl_->order = key.index;
 }
@@ -504,7 +504,7 @@ void RecordFile::SET(const Key& key) {
 void RecordFile::SET(const Key& key, KeyValue) { SET(key, keyValue, 0); }
 
 void RecordFile::SET(const Key& key, KeyValue, long pointer) {
-  if (!validKey(this, key)) return setErrorCode(42);
+  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
   m.resetStreams();
   m.order = key.index;
@@ -538,7 +538,7 @@ void RecordFile::Impl::step(bool forward) {
   records::Stream& stream = synced(forward);
   streamError = 0;
   if (!fetch(stream)) {
-    if (!streamError) setErrorCode(33);  // RECORD NOT AVAILABLE: past the end or start
+    if (!streamError) setErrorCode(err::RecordNotAvailable);  // past the end or start
     return endRead();
   }
   Statement& s = *stream.stmt;
@@ -653,7 +653,7 @@ void RecordFile::GET(long pointer) {
 }
 
 void RecordFile::GET(const Key& key) {
-  if (!validKey(this, key)) return setErrorCode(42);
+  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
   if (!m.db) return setErrorCode(err::FileNotOpen);
   const KeyDef& k = layout_.keys[key.index];
@@ -723,7 +723,7 @@ void RecordFile::clearBuffer(int how) {
 }
 
 void RecordFile::cacheKey(const Key& key, double fraction) {
-  if (!validKey(this, key)) return setErrorCode(42);
+  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
   if (!m.db) return setErrorCode(err::FileNotOpen);
   // The engine's page cache grows to hold that share of the file's pages

@@ -8,10 +8,13 @@
 namespace quarv {
 
 namespace err {
-inline constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5;
-inline constexpr int InvalidData = 13, NoMoreFiles = 18, EntryNotFound = 30;
+inline constexpr int None = 0, FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5, InsufficientMemory = 8;
+inline constexpr int InvalidData = 13, CantDeleteCurrentDirectory = 16, NoMoreFiles = 18;
+inline constexpr int EntryNotFound = 30, RecordNotAvailable = 33;
 inline constexpr int EndOfFile = 34, RecordNotFound = 35, InvalidDataFile = 36;
-inline constexpr int FileNotOpen = 37, DuplicateKey = 40, RecordHeld = 43;
+inline constexpr int FileNotOpen = 37, DuplicateKey = 40, InvalidKeyDeclaration = 42;
+inline constexpr int RecordHeld = 43;
 inline constexpr int KeyMustBeRebuilt = 46, FileAlreadyOpen = 51, NoCreateAttribute = 54;
 inline constexpr int InvalidAccessCode = 12, InvalidKeyFile = 38, InvalidMemoFile = 60;
 inline constexpr int FileIsLocked = 32, SharingViolation = 64, OsError = 999;
