@@ -7,7 +7,7 @@ const FileLayout layouts::APPTS{
     .diskName = "APPTS.DAT",
     .prefix = "APP",
     .recordLength = 2166,
-    .fields = {{"APP:DATE", FieldType::Long, 4, 0},
+    .fields = {{"APP:DATE", FieldType::Long, 4, 0, 1, FieldMeaning::DateNumber},
                {"APP:APPOINTMENT", FieldType::Text, 40, 4, 54},
                {"APP:AM", FieldType::Byte, 1, 2164},
                {"APP:PM", FieldType::Byte, 1, 2165}},

@@ -150,15 +150,21 @@ TEST(SignonEndToEnd, AHandOverThatDoesNotHoldShowsTheSignOn) {
   std::string altered = good;
   altered[altered.size() / 2] = altered[altered.size() / 2] == 'A' ? 'B' : 'A';
   std::string expired = handover(inst, "JSMITH", 6, "1");
+  // quarvadm signs only what USER.DAT holds: tokens that no longer hold
+  // are made before the user changes.
+  ASSERT_EQ(inst.tool({"user", "level", "JSMITH", "5"}), 0);
+  std::string otherLevel = handover(inst, "JSMITH", 5);
+  ASSERT_EQ(inst.tool({"user", "level", "JSMITH", "6"}), 0);
+  inst.addUser("NOBODY", 6, "Secret2");
+  std::string unknownUser = handover(inst, "NOBODY", 6);
+  ASSERT_EQ(inst.tool({"user", "remove", "NOBODY"}), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const struct {
     const char* name;
     std::string token;
   } cases[] = {
-      {"another level", handover(inst, "JSMITH", 5)},
-      {"an unknown user", handover(inst, "NOBODY", 6)},
-      {"an altered token", altered},
-      {"an expired token", expired},
+      {"another level", otherLevel},  {"an unknown user", unknownUser},
+      {"an altered token", altered},  {"an expired token", expired},
       {"not a token", "JSMITH    6"},
   };
   for (const auto& c : cases) {

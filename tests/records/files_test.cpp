@@ -347,6 +347,39 @@ TEST_F(Files, AnOutsideToolCannotWriteRecordsPastTheKeys) {
   EXPECT_EQ(raw.value("SELECT count(*) FROM records"), 3);  // but it can read them
 }
 
+// An index whose pages are sound and whose definition reads as the
+// layer's, but which leaves out a row of the table: only reading the
+// index against the table finds it.
+TEST_F(Files, AnIndexThatMissesARowIsFoundByTheFullCheck) {
+  for (const char* index : {"key0", "key1_unique"}) {
+    std::filesystem::remove(path);
+    makeFile(40);
+    {
+      Raw raw(path);
+      sqlite3_stmt* s = nullptr;
+      sqlite3_prepare_v2(raw.db, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &s, nullptr);
+      sqlite3_bind_text(s, 1, index, -1, SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+      std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      sqlite3_finalize(s);
+      std::string quoted;
+      for (char c : sql) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+      raw.exec(std::string("DROP INDEX ") + index + "; " + sql + " AND ptr <> 3; " +
+               "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + quoted +
+               "' WHERE name = '" + index + "'; PRAGMA writable_schema = OFF; " +
+               "UPDATE meta SET value = 'suspect' WHERE name = 'state'");
+    }
+    t.f.OPEN();
+    EXPECT_EQ(ERRORCODE(), 46) << index;
+    t.f.BUILD();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    t.f.verifyKeys();
+    EXPECT_EQ(ERRORCODE(), 0) << index;
+    EXPECT_EQ(names().size(), 40u);
+    t.f.CLOSE();
+  }
+}
+
 TEST_F(Files, ADamagedIndexPageIsFoundAndRebuilt) {
   makeFile(3000);
   long long root = 0;

@@ -199,6 +199,7 @@ TEST(ToolFailures, EveryFailureIsOneLineAndNonZero) {
 TEST(ToolHandover, TokenCarriesTheUserAndLevel) {
   ToolDir dir;
   dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "alice", "--level", "4"}, "pw\n").code, 0);
   ToolRun r = dir.run({"handover", "alice", "4", "--ttl", "30"});
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(lines(r.out), 1);

@@ -1,12 +1,13 @@
-// check: every data file of the directory read through, in record order
-// and in the order of each key, with each key's entries counted against
-// the records and its order checked; rebuild: a file's keys made anew.
+// check: every data file of the directory checked by the record layer's
+// full check (every record read, the database's own integrity check, every
+// key entry against its record, the record count); rebuild: a file's keys
+// made anew.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "key_image.h"
+#include "progress.h"
 #include "services/values/error.h"
 #include "store.h"
 #include "tool_error.h"
@@ -15,102 +16,88 @@ namespace quarv::adm {
 
 namespace {
 
-// What is wrong with the file; empty when nothing is.
-std::string checkOne(DataFile& f) {
+struct Outcome {
+  enum Kind { Sound, InUse, NeedsAttention } kind = Sound;
+  std::string text;  // what is wrong, or who uses the file
+};
+
+std::string rebuildHint(const FileLayout& layout) {
+  return " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
+}
+
+Outcome checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
+  const std::string disk(layout.diskName);
   bool shared = layout.name == "USER" || layout.name == "LOG";
   shared ? f.file.SHARE() : f.file.OPEN();
+  if (ERRORCODE() == err::AccessDenied) {
+    std::string who = processesUsing(f);
+    return {Outcome::InUse, "in use by " + (who.empty() ? "another program" : who)};
+  }
   if (ERRORCODE() == err::KeyMustBeRebuilt)
-    return "its keys must be rebuilt (run `quarvadm rebuild " + std::string(layout.name) + "`)";
-  if (ERRORCODE() != 0) return "cannot be opened: " + ERROR();
-  f.file.verifyKeys();
-  if (ERRORCODE() != 0) {
-    int code = ERRORCODE();
-    f.file.CLOSE();
-    if (code == err::KeyMustBeRebuilt)
-      return "its keys are out of step with its records (run `quarvadm rebuild " +
-             std::string(layout.name) + "`)";
-    return "its records are damaged: " + errorText(code);
-  }
+    return {Outcome::NeedsAttention, "its keys must be rebuilt" + rebuildHint(layout)};
+  if (ERRORCODE() != 0) return {Outcome::NeedsAttention, "cannot be opened: " + ERROR()};
 
-  std::string problem;
-  long records = 0;
-  std::vector<long> entries(layout.keys.size(), 0);  // records each key should hold
-  f.file.SET();
-  while (problem.empty() && !f.file.isEOF()) {
-    f.file.NEXT();
-    if (ERRORCODE() != 0) {
-      problem = "record " + std::to_string(records + 1) + " cannot be read: " + ERROR();
-      break;
-    }
-    ++records;
-    for (std::size_t k = 0; k < layout.keys.size(); ++k)
-      if (keyImage(layout, layout.keys[k], f.record)) ++entries[k];
-  }
-  if (problem.empty() && f.file.RECORDS() != records)
-    problem = "it counts " + std::to_string(f.file.RECORDS()) + " records but " +
-              std::to_string(records) + " can be read";
-
-  for (std::size_t k = 0; k < layout.keys.size() && problem.empty(); ++k) {
-    const KeyDef& key = layout.keys[k];
-    long seen = 0;
-    std::string before;
-    f.file.SET(f.file.key(static_cast<int>(k)));
-    while (!f.file.isEOF()) {
-      f.file.NEXT();
-      if (ERRORCODE() != 0) {
-        problem = std::string(key.name) + " cannot be read: " + ERROR();
-        break;
-      }
-      auto image = keyImage(layout, key, f.record);
-      if (!image || (seen > 0 && *image < before)) {
-        problem = std::string(key.name) + " is out of order";
-        break;
-      }
-      before = *image;
-      ++seen;
-    }
-    if (problem.empty() && seen != entries[k])
-      problem = std::string(key.name) + " holds " + std::to_string(seen) + " entries for " +
-                std::to_string(entries[k]) + " records";
+  const long records = f.file.RECORDS();
+  int code = 0;
+  {
+    Progress progress("Checking " + disk);
+    progress.during("every record and key", records, [&] {
+      f.file.verifyKeys();
+      code = ERRORCODE();
+    });
   }
   f.file.CLOSE();
-  if (!problem.empty())
-    problem += " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
-  else
-    std::printf("%-13s %ld record%s, %zu key%s in step\n", std::string(layout.diskName).c_str(),
-                records, records == 1 ? "" : "s", layout.keys.size(),
-                layout.keys.size() == 1 ? "" : "s");
-  return problem;
+  if (code == err::KeyMustBeRebuilt)
+    return {Outcome::NeedsAttention,
+            "its keys are out of step with its records" + rebuildHint(layout)};
+  if (code != 0) return {Outcome::NeedsAttention, "its records are damaged: " + errorText(code)};
+  std::printf("%-13s %ld record%s, %zu key%s in step\n", disk.c_str(), records,
+              records == 1 ? "" : "s", layout.keys.size(), layout.keys.size() == 1 ? "" : "s");
+  return {};
 }
 
 }  // namespace
 
 void checkFiles() {
   loadOwnerPasswords();
-  std::vector<std::string> faults;
+  std::vector<std::string> faults, busy;
   int present = 0;
   for (auto& f : dataFiles()) {
     if (!fileExists(f)) continue;
     ++present;
-    std::string problem = checkOne(f);
-    if (!problem.empty()) {
-      std::printf("%-13s %s\n", std::string(f.layout().diskName).c_str(), problem.c_str());
-      faults.push_back(std::string(f.layout().diskName) + ": " + problem);
-    }
+    Outcome outcome = checkOne(f);
+    if (outcome.kind == Outcome::Sound) continue;
+    const std::string disk(f.layout().diskName);
+    std::printf("%-13s %s\n", disk.c_str(), outcome.text.c_str());
+    (outcome.kind == Outcome::InUse ? busy : faults).push_back(disk + ": " + outcome.text);
   }
   if (present == 0) throw ToolError("There are no data files in this directory.");
   if (faults.size() == 1) throw ToolError(faults.front() + ".");
   if (faults.size() > 1)
     throw ToolError(std::to_string(faults.size()) + " files need attention, first " +
                     faults.front() + ".");
+  if (!busy.empty())
+    throw ToolError(busy.front() +
+                    (busy.size() > 1
+                         ? " (and " + std::to_string(busy.size() - 1) + " more files in use)"
+                         : std::string()) +
+                    ", so it was not checked; check again when the program has ended.");
 }
 
 void rebuildFile(const std::string& name) {
   DataFile& f = fileNamed(name);
   if (!fileExists(f)) throw ToolError("There is no " + std::string(f.layout().diskName) + " here.");
   loadOwnerPasswords();
-  f.file.BUILD();
+  {
+    Progress progress("Rebuilding " + std::string(f.layout().diskName));
+    progress.during("making the keys", 0, [&] { f.file.BUILD(); });
+  }
+  if (ERRORCODE() == err::AccessDenied) {
+    std::string who = processesUsing(f);
+    throw ToolError(std::string(f.layout().diskName) + " is in use by " +
+                    (who.empty() ? "another program" : who) + "; rebuild it when it is free.");
+  }
   check(f, "BUILD");
   long records = f.file.RECORDS();
   f.file.CLOSE();

@@ -30,6 +30,13 @@ void importVcards(const std::string& name, bool truncate);
 // from: first date of APPTS and LOG records, "YYYY-MM-DD"; empty: 2026-01-01.
 void seedFile(const std::string& name, long count, std::uint64_t seed, const std::string& from);
 
+// log: the access log, filtered; dates "YYYY-MM-DD", empty for no limit.
+struct LogQuery {
+  std::string user, since, until;
+  bool denied = false, summary = false;
+};
+void showLog(const LogQuery& query);
+
 void checkFiles();
 void rebuildFile(const std::string& name);
 

@@ -9,7 +9,8 @@
 namespace quarv::adm {
 
 // Every byte as its glyph: 0x01 is U+263A, 0x80 U+00C7 and so on; byte 0
-// (never stored by the program) becomes a blank.
+// (never stored by the program) becomes a blank. The table is the
+// terminal layer's, the one the program shows the texts with.
 std::string toUtf8(std::string_view cp437);
 
 // UTF-8 text in code page 437; nullopt when it is not UTF-8, holds a

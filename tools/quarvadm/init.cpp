@@ -11,6 +11,7 @@
 #include "services/crypto/secure.h"
 #include "services/settings/settings.h"
 #include "tool_error.h"
+#include "users.h"
 
 namespace quarv::adm {
 
@@ -70,6 +71,7 @@ void handover(const std::string& typedId, int level, std::optional<long> ttl) {
   }
   auto id = toCp437(typedId);
   if (!id) throw ToolError("The user id holds a character that the data files cannot hold.");
+  requireUser(typedId, level);
   try {
     std::printf("%s\n", mintHandover(s->handoverSecret, *id, level, ttl.value_or(s->handoverTtl),
                                      std::time(nullptr))

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "printable.h"
+#include "progress.h"
 #include "tool_error.h"
 
 using namespace quarv::adm;
@@ -35,6 +36,9 @@ const CLI::Validator kSeedCount(
 int main(int argc, char** argv) {
   CLI::App app{"quarvadm: settings, users, hand-over tokens and data files of QUARVIN"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "quarvadm " QUARV_VERSION);
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, "No progress lines on standard error");
   std::function<void()> run;
 
   bool force = false;
@@ -105,6 +109,16 @@ int main(int argc, char** argv) {
   sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
   sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
 
+  LogQuery logQuery;
+  auto* lg = app.add_subcommand("log", "Show the access log in time order, or counts per user");
+  lg->add_option("--user", logQuery.user, "Only the records of this user id (any case)");
+  lg->add_option("--since", logQuery.since, "From this day on, YYYY-MM-DD");
+  lg->add_option("--until", logQuery.until, "Up to and with this day, YYYY-MM-DD");
+  lg->add_flag("--denied", logQuery.denied, "Only refused attempts");
+  lg->add_flag("--summary", logQuery.summary,
+               "Sign-ons, denials and actions per user instead of the records");
+  lg->callback([&] { run = [&] { showLog(logQuery); }; });
+
   app.add_subcommand("check", "Read every data file here and check its keys")->callback([&] {
     run = checkFiles;
   });
@@ -118,12 +132,20 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quarvadm: %s (see quarvadm --help)\n", printable(e.what()).c_str());
     return 2;
   }
+  setQuiet(quiet);
+  catchCtrlC();
   try {
     run();
+  } catch (const Stopped& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    return 130;
   } catch (const ToolError& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "quarvadm: %s\n", printable(e.what()).c_str());

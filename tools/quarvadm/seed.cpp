@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "data/data.h"
+#include "progress.h"
 #include "seed_words.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
@@ -289,10 +290,12 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   nextDay = firstDate(from);
 
   loadOwnerPasswords();
+  const bool existed = fileExists(f);
   openFile(f, IfMissing::Create);
   Rng rng(seed ^ nameHash(layout.name));
   auto start = std::chrono::steady_clock::now();
-  {
+  try {
+    Progress progress("Seeding " + std::string(layout.diskName), count);
     Batch batch(f);
     for (long done = 0; done < count; ++done) {
       maker->make(rng, done);
@@ -302,8 +305,13 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
             std::string(layout.diskName) +
             " already holds a record with the key value of a new one; seed an empty file.");
       check(f, "ADD");
+      progress.step();
     }
     batch.commit();
+  } catch (...) {
+    f.file.CLOSE();
+    if (!existed) removeFile(f);  // made by this command, still empty
+    throw;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.file.CLOSE();

@@ -4,6 +4,7 @@
 // with every failure turned into one sentence.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,30 @@ void loadOwnerPasswords();
 DataFile& fileNamed(std::string_view name);
 
 bool fileExists(const DataFile& f);
+// Removes a closed file with the engine's side files (-wal, -shm,
+// -journal); for a file that the command itself made.
+void removeFile(const DataFile& f);
 
 enum class IfMissing { Fail, Create };
 // Opens the file; a missing one is created when asked (USER too: the tool
 // is where USER.DAT comes from).
 void openFile(DataFile& f, IfMissing missing);
 
+// The other processes that have the file open, as the system tells
+// (their open descriptors, their locks): "process 4711 (quarv3)"; empty
+// when it does not tell.
+std::string processesUsing(const DataFile& f);
+
 // Throws ToolError naming the file, the operation and the error text when
 // the last operation failed.
 void check(const DataFile& f, std::string_view operation);
+
+// The record's entry in the key, made by the record layer's own key
+// images, so that the tool orders and compares as the files do; nullopt
+// when the key leaves the record out (all components blank or zero, for a
+// key that leaves blank entries out).
+std::optional<std::string> keyEntry(const FileLayout& layout, const KeyDef& key,
+                                    const char* record);
 
 // Holds the file for a read-modify-write and releases it on every way out.
 class Hold {

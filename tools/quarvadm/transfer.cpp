@@ -2,6 +2,7 @@
 // per field element and the memo last, named as the layout names them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,11 +11,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "cp437.h"
 #include "csv.h"
+#include "csv_values.h"
 #include "data/field_access.h"
 #include "data/user.h"
-#include "key_image.h"
+#include "progress.h"
 #include "services/values/error.h"
 #include "store.h"
 #include "tool_error.h"
@@ -46,76 +47,23 @@ class Output {
   std::string buf_;
 };
 
-std::string readAllStdin() {
+std::string readAllStdin(Progress& progress) {
+  progress.phase("reading", 0, "lines");
   std::string text;
   char chunk[65536];
   for (;;) {
     ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      stopIfRequested();
+      continue;
+    }
     if (n < 0) throw ToolError("Cannot read standard input.");
     if (n == 0) break;
     text.append(chunk, static_cast<std::size_t>(n));
+    progress.add(std::count(chunk, chunk + n, '\n'));
   }
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte order mark
   return text;
-}
-
-// A memo in CSV: its lines without trailing blanks, joined by line
-// breaks, the empty lines at its end left out; so it reads as the program
-// shows it. `raw` is code page 437, the result UTF-8.
-std::string memoText(const std::string& raw, int width) {
-  std::string out, pending;
-  for (std::size_t at = 0; at < raw.size(); at += width) {
-    std::string line = raw.substr(at, width);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    pending += toUtf8(line);
-    if (!line.empty()) {
-      out += pending;
-      pending.clear();
-    }
-    pending += '\n';
-  }
-  return out;
-}
-
-// A memo from CSV, in code page 437: with line breaks, each line goes into
-// a line of the memo; without, the text fills the memo from its start.
-// Sets `problem` when it does not fit or holds what the memo cannot.
-std::string memoRaw(const FileLayout& layout, const std::string& text, std::string& problem) {
-  const std::string name(layout.memoName);
-  std::string bad;
-  std::vector<std::string> lines;
-  for (std::size_t from = 0;;) {
-    std::size_t nl = text.find('\n', from);
-    std::string part = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-    if (nl != std::string::npos && !part.empty() && part.back() == '\r') part.pop_back();
-    auto cp = toCp437(part, &bad);
-    if (!cp) {
-      problem = name + ": holds " + bad;
-      return {};
-    }
-    lines.push_back(*cp);
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  if (lines.size() == 1) return lines.front();
-  for (auto& l : lines)
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (static_cast<int>(lines.size()) > layout.memoLines) {
-    problem = name + ": more than " + std::to_string(layout.memoLines) + " lines";
-    return {};
-  }
-  std::string raw;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (static_cast<int>(lines[i].size()) > layout.memoWidth) {
-      problem = name + ": line " + std::to_string(i + 1) + " is longer than " +
-                std::to_string(layout.memoWidth) + " characters";
-      return {};
-    }
-    raw += lines[i] + std::string(layout.memoWidth - lines[i].size(), ' ');
-  }
-  return raw;
 }
 
 // A bad line of an import: the first is reported, the rest counted.
@@ -148,28 +96,33 @@ void exportFile(const std::string& name, const std::string& keyName) {
   for (auto& c : cols) row.push_back(c.name);
   Output out;
   out.add(csvLine(row));
+  Progress progress("Exporting " + std::string(layout.diskName), f.file.RECORDS());
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
   while (!f.file.isEOF()) {
     f.file.NEXT();
     check(f, "NEXT");
     row.clear();
-    for (auto& c : cols) {
-      std::string value = readColumn(layout, f.record, f.memo, c);
-      row.push_back(c.isMemo() ? memoText(value, layout.memoWidth) : toUtf8(value));
-    }
+    for (auto& c : cols) row.push_back(csvValue(layout, f.record, f.memo, c));
     out.add(csvLine(row));
+    progress.step();
   }
   out.flush();
   f.file.CLOSE();
 }
 
-void importFile(const std::string& name) {
-  DataFile& f = fileNamed(name);
-  const FileLayout& layout = f.layout();
-  std::string text = readAllStdin();
-  CsvReader reader(text);
+namespace {
 
+// A record of the input that passed every check: its line, its record
+// bytes and then its memo.
+struct Pending {
+  int line;
+  std::string image;
+};
+
+// The columns the header names, each a field of the file, none twice and
+// none secret.
+std::vector<Column> headerColumns(const FileLayout& layout, CsvReader& reader) {
   auto header = reader.next();
   if (!header) {
     if (!reader.error().empty()) throw ToolError(reader.error() + "; nothing was added.");
@@ -188,22 +141,18 @@ void importFile(const std::string& name) {
         throw ToolError("line 1: " + fieldName + " is named twice; nothing was added.");
     cols.push_back(*c);
   }
+  return cols;
+}
 
-  loadOwnerPasswords();
-  // A missing file is made only once every line has passed.
-  const bool existed = fileExists(f);
-  if (existed) openFile(f, IfMissing::Fail);
-
-  // Every line is read and checked before anything is written.
-  const std::size_t length = layout.recordLength, memo = layout.memoSize();
-  struct Pending {
-    int line;
-    std::string image;  // record bytes, then the memo
-  };
+// Every record of the input in the file's buffers, each value checked
+// against its field and each unique key against the lines before it.
+std::vector<Pending> readRecords(DataFile& f, CsvReader& reader, const std::vector<Column>& cols,
+                                 Faults& faults, Progress& progress) {
+  const FileLayout& layout = f.layout();
   std::vector<Pending> pending;
   std::vector<std::map<std::string, int>> unique(layout.keys.size());  // key image -> line
-  Faults faults;
   while (auto rec = reader.next()) {
+    progress.step();
     if (rec->fields.size() != cols.size()) {
       faults.add(rec->line, std::to_string(rec->fields.size()) + " values for " +
                                 std::to_string(cols.size()) + " columns");
@@ -214,21 +163,12 @@ void importFile(const std::string& name) {
     // the password field is sealed as for every user.
     if (layout.name == "USER") USR.PASSWORD = PASSWORD_SEALED;
     std::string problem;
-    for (std::size_t i = 0; i < cols.size() && problem.empty(); ++i) {
-      if (cols[i].isMemo()) {
-        std::string raw = memoRaw(layout, rec->fields[i], problem);
-        if (problem.empty()) problem = writeColumn(layout, f.record, f.memo, cols[i], raw);
-        continue;
-      }
-      std::string bad;
-      auto value = toCp437(rec->fields[i], &bad);
-      problem = value ? writeColumn(layout, f.record, f.memo, cols[i], *value)
-                      : cols[i].name + ": holds " + bad;
-    }
+    for (std::size_t i = 0; i < cols.size() && problem.empty(); ++i)
+      problem = setCsvValue(layout, f.record, f.memo, cols[i], rec->fields[i]);
     for (std::size_t k = 0; k < layout.keys.size() && problem.empty(); ++k) {
       const KeyDef& key = layout.keys[k];
       if (!key.unique) continue;
-      auto image = keyImage(layout, key, f.record);
+      auto image = keyEntry(layout, key, f.record);
       if (!image) continue;
       auto [it, fresh] = unique[k].emplace(*image, rec->line);
       if (!fresh)
@@ -239,22 +179,30 @@ void importFile(const std::string& name) {
       faults.add(rec->line, problem);
       continue;
     }
-    std::string image(f.record, length);
-    if (f.memo) image.append(f.memo, memo);
+    std::string image(f.record, layout.recordLength);
+    if (f.memo) image.append(f.memo, layout.memoSize());
     pending.push_back({rec->line, std::move(image)});
   }
   if (!reader.error().empty()) faults.add(reader.error());
+  return pending;
+}
 
-  auto load = [&](const Pending& p) {
-    std::memcpy(f.record, p.image.data(), length);
-    if (f.memo) std::memcpy(f.memo, p.image.data() + length, memo);
-  };
-  // Unique values that the file holds already.
-  for (std::size_t i = 0; existed && i < pending.size() && faults.count == 0; ++i) {
+void load(DataFile& f, const Pending& p) {
+  const FileLayout& layout = f.layout();
+  std::memcpy(f.record, p.image.data(), layout.recordLength);
+  if (f.memo) std::memcpy(f.memo, p.image.data() + layout.recordLength, layout.memoSize());
+}
+
+// Unique key values that the file holds already.
+void checkAgainstFile(DataFile& f, const std::vector<Pending>& pending, Faults& faults,
+                      Progress& progress) {
+  const FileLayout& layout = f.layout();
+  for (std::size_t i = 0; i < pending.size() && faults.count == 0; ++i) {
+    progress.step();
     for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
       const KeyDef& key = layout.keys[k];
-      load(pending[i]);
-      if (!key.unique || !keyImage(layout, key, f.record)) continue;
+      load(f, pending[i]);
+      if (!key.unique || !keyEntry(layout, key, f.record)) continue;
       f.file.GET(f.file.key(k));
       if (ERRORCODE() == 0) {
         faults.add(pending[i].line, std::string(layout.diskName) + " already holds this value of " +
@@ -264,24 +212,67 @@ void importFile(const std::string& name) {
       if (ERRORCODE() != err::RecordNotFound) check(f, "GET");
     }
   }
-  if (faults.count > 0) {
-    std::string more =
-        faults.count > 1 ? " (and " + std::to_string(faults.count - 1) + " more bad lines)" : "";
-    throw ToolError(faults.first + more + "; nothing was added.");
-  }
+}
 
-  if (!existed) openFile(f, IfMissing::Create);
+// Every record in one batch: all of them reach the file, or none.
+void addAll(DataFile& f, const std::vector<Pending>& pending, Progress& progress) {
   Batch batch(f);
   for (auto& p : pending) {
-    load(p);
+    load(f, p);
     f.file.ADD();
-    if (ERRORCODE() == 0) continue;
-    std::string text = ERROR();
-    throw ToolError("line " + std::to_string(p.line) + ": " + std::string(layout.diskName) +
-                    ": ADD failed: " + text + "; nothing was added.");
+    if (ERRORCODE() != 0) {
+      std::string text = ERROR();
+      throw ToolError("line " + std::to_string(p.line) + ": " + std::string(f.layout().diskName) +
+                      ": ADD failed: " + text + "; nothing was added.");
+    }
+    progress.step();
   }
   batch.commit();
+}
+
+}  // namespace
+
+// Reads and checks every line before anything is written; a missing file
+// is made only once every line has passed.
+void importFile(const std::string& name) {
+  DataFile& f = fileNamed(name);
+  const FileLayout& layout = f.layout();
+  Progress progress("Importing " + std::string(layout.diskName));
+  std::string text = readAllStdin(progress);
+  CsvReader reader(text);
+  std::vector<Column> cols = headerColumns(layout, reader);
+
+  loadOwnerPasswords();
+  const bool existed = fileExists(f);
+  if (existed) openFile(f, IfMissing::Fail);
+
+  std::vector<Pending> pending;
+  {
+    progress.phase("checking", 0);
+    Faults faults;
+    pending = readRecords(f, reader, cols, faults, progress);
+    if (existed && faults.count == 0) {
+      progress.phase("comparing", static_cast<long>(pending.size()));
+      checkAgainstFile(f, pending, faults, progress);
+    }
+    if (faults.count > 0) {
+      std::string more =
+          faults.count > 1 ? " (and " + std::to_string(faults.count - 1) + " more bad lines)" : "";
+      throw ToolError(faults.first + more + "; nothing was added.");
+    }
+
+    if (!existed) openFile(f, IfMissing::Create);
+    progress.phase("adding", static_cast<long>(pending.size()));
+    try {
+      addAll(f, pending, progress);
+    } catch (...) {
+      f.file.CLOSE();
+      if (!existed) removeFile(f);  // the file this import made, still empty
+      throw;
+    }
+  }
   f.file.CLOSE();
+  progress.wipe();
   std::printf("Added %zu records to %s.\n", pending.size(), std::string(layout.diskName).c_str());
 }
 

@@ -1,5 +1,7 @@
 // user add, list, level, password and remove: the USER file, opened
 // shared as the program keeps it, each change made under a hold.
+#include "users.h"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,6 +95,16 @@ int checkedLevel(int level) {
   return level;
 }
 
+// Levels 0 to 9 are the program's; a user above 9 is refused by every
+// check, which is how an account is locked.
+constexpr int kHighestUsableLevel = 9;
+const char* const kLockedNote = "refused everywhere";
+
+std::string levelNote(int level) {
+  if (level <= kHighestUsableLevel) return ".";
+  return "; above level 9 the user is " + std::string(kLockedNote) + " (the account is locked).";
+}
+
 // Finds the user under a hold that the caller keeps; false when absent.
 bool findUser(DataFile& f, const std::string& id) {
   f.file.clearBuffer();
@@ -132,7 +144,8 @@ void userAdd(const std::string& typedId, int level) {
     check(f, "ADD");
   }
   f.file.CLOSE();
-  std::printf("Added user %s with level %d.\n", toUtf8(id).c_str(), level);
+  std::printf("Added user %s with level %d%s\n", toUtf8(id).c_str(), level,
+              levelNote(level).c_str());
 }
 
 void userList() {
@@ -144,7 +157,11 @@ void userList() {
   while (!f.file.isEOF()) {
     f.file.NEXT();
     check(f, "NEXT");
-    std::printf("%-10s %3d\n", toUtf8(USR.USERID.str()).c_str(), USR.LEVEL);
+    std::string user = toUtf8(USR.USERID.str());
+    if (USR.LEVEL > kHighestUsableLevel)
+      std::printf("%-10s %3d  %s\n", user.c_str(), USR.LEVEL, kLockedNote);
+    else
+      std::printf("%-10s %3d\n", user.c_str(), USR.LEVEL);
   }
   f.file.CLOSE();
 }
@@ -163,7 +180,8 @@ void userLevel(const std::string& typedId, int level) {
     check(f, "PUT");
   }
   f.file.CLOSE();
-  std::printf("User %s now has level %d.\n", toUtf8(USR.USERID.str()).c_str(), level);
+  std::printf("User %s now has level %d%s\n", toUtf8(USR.USERID.str()).c_str(), level,
+              levelNote(level).c_str());
 }
 
 void userPassword(const std::string& typedId) {
@@ -187,6 +205,20 @@ void userPassword(const std::string& typedId) {
   }
   f.file.CLOSE();
   std::printf("Changed the password of user %s.\n", toUtf8(USR.USERID.str()).c_str());
+}
+
+void requireUser(const std::string& typedId, int level) {
+  std::string id = userId(typedId);
+  loadOwnerPasswords();
+  DataFile& f = userFile();
+  openFile(f, IfMissing::Fail);
+  bool found = findUser(f, id);
+  int stored = USR.LEVEL;
+  f.file.CLOSE();
+  if (!found) noSuchUser(id);
+  if (stored != level)
+    throw ToolError("User " + toUtf8(id) + " has level " + std::to_string(stored) + ", not " +
+                    std::to_string(level) + "; the token would be refused.");
 }
 
 void userRemove(const std::string& typedId) {

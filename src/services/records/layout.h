@@ -12,12 +12,22 @@ namespace quarv {
 
 enum class FieldType { Text, Byte, Short, Long };
 
+// What a field's value means beyond its type, where it is more than a text
+// or a number: the display format it is shown and typed in.
+enum class FieldMeaning {
+  Plain,       // a text, or a number of the type's range
+  DateNumber,  // a long holding a date number (0: no date)
+  TimeNumber,  // a long holding a time number (0: no time)
+  DateText,    // a text of 8 holding a date as month/day/year shows it
+};
+
 struct FieldDef {
   std::string_view name;  // as the layout spells it: "DIR:LASTNAME"
   FieldType type;
   int width;         // bytes of one element
   int offset;        // from the start of the record
   int elements = 1;  // an array field repeats its element
+  FieldMeaning meaning = FieldMeaning::Plain;
 };
 
 struct KeyDef {

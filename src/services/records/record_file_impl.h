@@ -126,6 +126,8 @@ struct RecordFile::Impl {
   int checkSchemaObjects();  // 36 when the file holds an object the layer did not make
   int verifyStructure();
   int deepCheck();
+  // Each key's indexes hold exactly the table's rows with that key.
+  int compareIndexDigests();
   int configureConnection(sqlite3* c, bool exclusive);
   int makeDatabase(const std::string& file, sqlite3** out);
   int rebuildByCopy();

@@ -68,6 +68,40 @@ void keyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
+// quarv_digest(ptr, blob ...): an aggregate whose value depends on the
+// rows it is given and not on their order: the sum, modulo 2^64, of a
+// 64-bit hash of each row's values. A table and an index that hold the
+// same rows give the same digest; one row more, less or different gives
+// another (but for a chance of 2^-64).
+std::uint64_t mix(std::uint64_t h) {  // the finaliser of splitmix64
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+void digestStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(ctx, sizeof(std::uint64_t)));
+  if (!sum) return sqlite3_result_error_nomem(ctx);
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over lengths and bytes
+  auto feed = [&](const void* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  };
+  std::int64_t ptr = sqlite3_value_int64(argv[0]);
+  feed(&ptr, sizeof ptr);
+  for (int i = 1; i < argc; ++i) {
+    std::int32_t n = sqlite3_value_type(argv[i]) == SQLITE_NULL ? -1 : sqlite3_value_bytes(argv[i]);
+    feed(&n, sizeof n);
+    if (n > 0) feed(sqlite3_value_blob(argv[i]), static_cast<std::size_t>(n));
+  }
+  *sum += mix(h);
+}
+
+void digestFinal(sqlite3_context* ctx) {
+  auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(ctx, 0));
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(sum ? *sum : 0));
+}
+
 }  // namespace
 
 std::string RecordFile::Impl::indexSql(int i) const { return records::keyIndexSql(i, covering); }
@@ -121,6 +155,10 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_function_v2(c, "quarv_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
                                     keyFunction, nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(c, "quarv_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    nullptr, nullptr, digestStep, digestFinal, nullptr);
   }
   return rc;
 }
@@ -347,6 +385,35 @@ int RecordFile::Impl::verifyStructure() {
   return err::None;
 }
 
+int RecordFile::Impl::compareIndexDigests() {
+  auto digest = [&](const std::string& sql, long long& count, long long& sum) {
+    Statement s;
+    if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW) return false;
+    count = s.columnInt(0);
+    sum = s.columnInt(1);
+    return true;
+  };
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    const std::string k = col(static_cast<int>(i));
+    std::vector<std::pair<std::string, std::string>> indexes = {
+        {"key" + std::to_string(i), covering ? "ptr, " + k + ", data, memo" : "ptr, " + k}};
+    if (layout.keys[i].unique)
+      indexes.push_back({"key" + std::to_string(i) + "_unique", "ptr, " + k});
+    for (const auto& [index, columns] : indexes) {
+      const std::string rows = " WHERE " + k + " IS NOT NULL";
+      long long tableCount = 0, tableSum = 0, indexCount = 0, indexSum = 0;
+      if (!digest("SELECT count(*), quarv_digest(" + columns + ") FROM records NOT INDEXED" + rows,
+                  tableCount, tableSum) ||
+          !digest("SELECT count(*), quarv_digest(" + columns + ") FROM records INDEXED BY " +
+                      index + rows,
+                  indexCount, indexSum) ||
+          tableCount != indexCount || tableSum != indexSum)
+        return err::KeyMustBeRebuilt;
+    }
+  }
+  return err::None;
+}
+
 int RecordFile::Impl::deepCheck() {
   // The records first: when they cannot all be read, no rebuild helps.
   {
@@ -360,10 +427,14 @@ int RecordFile::Impl::deepCheck() {
     }
     if (rc != SQLITE_DONE) return err::InvalidDataFile;
   }
+  // The pages of every tree sound (the engine's quick check, which reads
+  // each page once); that every index holds exactly the rows of the table
+  // is checked by the digests below, each index read once in its order
+  // instead of every row looked up in every index.
   bool sound = true;
   {
     Statement s;
-    int rc = s.prepare(db, "PRAGMA integrity_check");
+    int rc = s.prepare(db, "PRAGMA quick_check");
     int rows = 0;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       rc = s.step();
@@ -387,6 +458,7 @@ int RecordFile::Impl::deepCheck() {
     return err::KeyMustBeRebuilt;
   }
   s.finalize();
+  if (int code = compareIndexDigests()) return code;
   if (s.prepare(db,
                 "SELECT (SELECT count(*) FROM records) = (SELECT value FROM meta WHERE "
                 "name = 'records')") != SQLITE_OK ||

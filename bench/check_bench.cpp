@@ -1,0 +1,117 @@
+// `quarvadm check` on a staff directory of 1,000,000 records against the
+// database engine's own `PRAGMA integrity_check` on the same file, in the
+// same run, taken in turns so that both see the same machine load.
+//
+// The directory is made once in $QUARV_BENCH_DIR (default
+// /tmp/quarv-check-bench) with `quarvadm init` and `quarvadm seed DIRECT
+// --count 1000000` (a minute or two) and reused. Prints the median of
+// three rounds of each and their ratio.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "services/records/cipher_key.h"
+#include "services/settings/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kRecords = 1000000;
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+int runTool(const fs::path& dir, const std::string& args) {
+  std::string cmd = "cd " + quoted(dir.string()) +
+                    " && QUARV_CONFIG=" + quoted((dir / "quarvin.conf").string()) + " " +
+                    quoted(QUARVADM_PATH) + " --quiet " + args + " >/dev/null";
+  return std::system(cmd.c_str());
+}
+
+double seconds(auto&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The engine's integrity check through its own library, keyed as the
+// record layer keys the file.
+std::string bytesOfHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The data files' key as the data layer makes it from the settings.
+std::string dataKey(const quarv::Settings& s) {
+  auto how = s.keyDerivation == quarv::Settings::KeyDerivation::Blake2b
+                 ? quarv::records::KeyDerivation::Blake2b
+                 : quarv::records::KeyDerivation::Argon2id;
+  quarv::records::CipherKey key(s.dataPassword, bytesOfHex(s.cipherSalt), how);
+  return key.pragmaText();
+}
+
+bool integrityCheck(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size())) == SQLITE_OK;
+  ok = ok &&
+       sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* s = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK;
+  int rows = 0;
+  while (ok && sqlite3_step(s) == SQLITE_ROW) {
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (rows++ > 0 || std::string(text ? text : "") != "ok") ok = false;
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return ok;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const char* env = std::getenv("QUARV_BENCH_DIR");
+  const fs::path dir = env ? env : "/tmp/quarv-check-bench";
+  fs::create_directories(dir);
+  if (!fs::exists(dir / "DIRECT.DAT")) {
+    std::printf("Making %ld directory records in %s (once)...\n", kRecords, dir.c_str());
+    if (!fs::exists(dir / "quarvin.conf") && runTool(dir, "init") != 0) return 1;
+    if (runTool(dir, "seed DIRECT --count " + std::to_string(kRecords)) != 0) return 1;
+  }
+  const std::string key = dataKey(quarv::readSettings(dir / "quarvin.conf"));
+
+  std::vector<double> tool, engine;
+  for (int round = 0; round < 3; ++round) {
+    tool.push_back(seconds([&] {
+      if (runTool(dir, "check") != 0) std::printf("quarvadm check failed\n");
+    }));
+    engine.push_back(seconds([&] {
+      if (!integrityCheck(dir / "DIRECT.DAT", key)) std::printf("integrity_check failed\n");
+    }));
+    std::printf("round %d: quarvadm check %.2f s, PRAGMA integrity_check %.2f s\n", round + 1,
+                tool.back(), engine.back());
+  }
+  double t = median(tool), e = median(engine);
+  std::printf("median: quarvadm check %.2f s, PRAGMA integrity_check %.2f s, ratio %.2f\n", t, e,
+              t / e);
+  return 0;
+}

@@ -1,0 +1,166 @@
+#include "progress.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "services/values/text.h"
+
+namespace quarv::adm {
+
+namespace {
+
+bool quiet = false;
+volatile sig_atomic_t stopAsked = 0;
+volatile sig_atomic_t endAtOnce = 0;
+// What a progress line left on the terminal, wiped by the handler too.
+volatile sig_atomic_t lineShown = 0;
+
+void writeAll(const char* s, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(STDERR_FILENO, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void onCtrlC(int) {
+  stopAsked = 1;
+  if (!endAtOnce) return;
+  static const char wipeLine[] = "\r\033[K";
+  static const char said[] = "quarvadm: Stopped by Ctrl-C; no file was changed.\n";
+  if (lineShown) writeAll(wipeLine, sizeof wipeLine - 1);
+  writeAll(said, sizeof said - 1);
+  _exit(130);
+}
+
+std::string seconds(double s) {
+  long n = static_cast<long>(s + 0.5);
+  if (n < 60) return std::to_string(n) + " s";
+  return std::to_string(n / 60) + " min " + std::to_string(n % 60) + " s";
+}
+
+}  // namespace
+
+void setQuiet(bool q) { quiet = q; }
+
+void catchCtrlC() {
+  struct sigaction sa {};
+  sa.sa_handler = onCtrlC;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a read of standard input returns to look at the flag
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool stopRequested() { return stopAsked != 0; }
+
+void stopIfRequested() {
+  if (stopAsked) throw Stopped();
+}
+
+CtrlCEndsAtOnce::CtrlCEndsAtOnce() {
+  endAtOnce = 1;
+  if (stopAsked) onCtrlC(SIGINT);
+}
+
+CtrlCEndsAtOnce::~CtrlCEndsAtOnce() { endAtOnce = 0; }
+
+Progress::Progress(std::string what, long total)
+    : shown_(!quiet && isatty(STDERR_FILENO)),
+      what_(std::move(what)),
+      total_(total),
+      start_(std::chrono::steady_clock::now()),
+      lastDraw_(start_ - std::chrono::seconds(1)) {}  // the first line at once
+
+Progress::~Progress() { wipe(); }
+
+void Progress::phase(std::string name, long total, std::string unit) {
+  phase_ = std::move(name);
+  unit_ = std::move(unit);
+  total_ = total;
+  done_ = 0;
+  start_ = std::chrono::steady_clock::now();
+  tick();
+}
+
+void Progress::during(std::string name, long records, const std::function<void()>& work) {
+  phase_ = std::move(name);
+  total_ = records;
+  done_ = 0;
+  start_ = std::chrono::steady_clock::now();
+  CtrlCEndsAtOnce ends;
+  if (!shown_) return work();
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  auto line = [&] {
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::string text = what_ + ": " + phase_ +
+                       (total_ > 0 ? " of " + withCommas(total_) + " records" : std::string()) +
+                       ", " + seconds(s) + " so far";
+    std::string out = "\r" + text + "\033[K";
+    writeAll(out.data(), out.size());
+    lineShown = 1;
+  };
+  std::thread drawer([&] {
+    std::unique_lock lock(m);
+    do line();
+    while (!cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; }));
+  });
+  struct Join {
+    std::mutex& m;
+    std::condition_variable& cv;
+    bool& finished;
+    std::thread& t;
+    ~Join() {
+      {
+        std::lock_guard lock(m);
+        finished = true;
+      }
+      cv.notify_one();
+      t.join();
+    }
+  } join{m, cv, finished, drawer};
+  work();
+}
+
+void Progress::tick() {
+  stopIfRequested();
+  if (!shown_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastDraw_ < std::chrono::milliseconds(100)) return;
+  lastDraw_ = now;
+  draw();
+}
+
+void Progress::draw() {
+  double elapsed = std::chrono::duration<double>(lastDraw_ - start_).count();
+  std::string line = what_ + ": " + (phase_.empty() ? "" : phase_ + " ") + withCommas(done_);
+  if (total_ > 0) line += " of " + withCommas(total_);
+  line += " " + unit_;
+  if (elapsed > 0.2 && done_ > 0) {
+    double rate = done_ / elapsed;
+    line += ", " + withCommas(static_cast<long long>(rate)) + "/s";
+    if (total_ > done_) line += ", " + seconds((total_ - done_) / rate) + " left";
+  }
+  std::string out = "\r" + line;
+  if (line.size() < drawnWidth_) out += "\033[K";
+  drawnWidth_ = line.size();
+  writeAll(out.data(), out.size());
+  lineShown = 1;
+}
+
+void Progress::wipe() {
+  if (!shown_ || !lineShown) return;
+  writeAll("\r\033[K", 4);
+  lineShown = 0;
+  drawnWidth_ = 0;
+}
+
+}  // namespace quarv::adm
