@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <string_view>
 
 #include "extensions/dos1.h"
 #include "services/screen/console.h"
@@ -15,19 +14,13 @@
 
 int main(int argc, char** argv) {
   using namespace quarv;
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("quarv3 %s\n", QUARV_VERSION);
-    return 0;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::printf(
-        "Usage: quarv3 [--version]\nStart it in the directory of the data files; "
-        "see quarv3(1).\n");
-    return 0;
-  }
   setCommandLine(argc, argv);
   ParsedCommandLine command = parseCommandLine(argc, argv);
   if (command.exitNow) return *command.exitNow;
+  if (command.options.version) {
+    std::printf("quarv3 %s\n", QUARV_VERSION);
+    return 0;
+  }
   const std::string& viewFile = command.options.viewFile;
   if (!viewFile.empty() && !canViewReportFile(viewFile)) return 1;
   try {

@@ -20,6 +20,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                  "Show a report file in the report viewer, without signing on and without "
                  "opening the data files; Esc ends it")
       ->type_name("FILE");
+  app.add_flag("--version", parsed.options.version, "Print the version and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

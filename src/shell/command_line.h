@@ -5,6 +5,7 @@
 //   quarv3 --view FILE  show a report file in the report viewer, without
 //                       signing on and without opening any data file; Esc
 //                       ends it
+//   quarv3 --version    the program's version
 //   quarv3 --help       what the options are
 #pragma once
 
@@ -15,6 +16,7 @@ namespace quarv {
 
 struct CommandLine {
   std::string viewFile;  // empty: the program as usual
+  bool version = false;
 };
 
 // The options, or the exit code when the program must end at once (after

@@ -1,0 +1,189 @@
+// The report viewer in the real program: `quarv3 --view FILE` on a report
+// written to disk, and a report to "Screen" from the report menu.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/signon_e2e_support.h"
+
+namespace quarv {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+// Keys as an xterm sends them.
+constexpr const char* kPgDn = "\x1b[6~";
+constexpr const char* kPgUp = "\x1b[5~";
+constexpr const char* kCtrlPgDn = "\x1b[6;5~";
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kCtrlS = "\x13";
+constexpr const char* kF1 = "\x1bOP";
+
+std::string numbered(int count, const char* format) {
+  std::string s;
+  char buf[96];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(buf, sizeof buf, format, i);
+    s += std::string(buf) + "\r\n";
+  }
+  return s;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "quarv-view-e2e-XXXXXX").string();
+    path_ = mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+bool showsRows(PtySession& s, const std::string& rows) {
+  return s.waitFor([&] { return shows(s, "Rows " + rows + " "); });
+}
+
+TEST(ViewEndToEnd, ADiskReportWithoutSigningOn) {
+  TempDir dir;
+  std::ofstream(dir.path() / "OUT.TXT", std::ios::binary)
+      << "\r          12/20/26      Report by LAST NAME\r\n\r\n"
+      << numbered(300, "Person %04d   ACCOUNTING    x1234") << "Zimmer   Ruth  at the end\r\n";
+  // No settings, no data files: the viewer alone.
+  PtySession s({QUARV3_PATH, "--view", "OUT.TXT"},
+               {.cwd = dir.path().string(), .env = {"QUARV_CONFIG=/nonexistent/quarvin.conf"}});
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 2, 1, "          12/20/26      Report by LAST NAME")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 25, 53, "←↕→-Move  Esc-Exit  F1-Help")) << s.text();
+
+  s.send(kPgDn);
+  ASSERT_TRUE(showsRows(s, "24-46")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 2, 1, "Person 0022")) << s.text();
+
+  s.send(kCtrlS);
+  ASSERT_TRUE(s.waitForText("Search for:")) << s.text();
+  s.send("zimmer");
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("*** Found ***")) << s.text();
+  EXPECT_TRUE(showsRows(s, "303-303"))
+      << s.text();  // the last line, found before the end was known
+
+  // A resize keeps the place; the screen is centred in the larger window.
+  s.resize(30, 100);
+  EXPECT_TRUE(s.waitFor([&] { return cells(s, 27, 11, 14) == " Rows 303-303 "; })) << s.text();
+  s.send(kPgUp);
+  EXPECT_TRUE(showsRows(s, "280-302")) << s.text();
+  s.resize(25, 80);
+  EXPECT_TRUE(s.waitFor([&] { return cells(s, 25, 1, 14) == " Rows 280-302 "; })) << s.text();
+
+  s.send(kF1);
+  ASSERT_TRUE(s.waitForText("Move to bottom of report")) << s.text();
+  s.send("x");
+  ASSERT_TRUE(waitGone(s, "Move to bottom of report")) << s.text();
+
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0);
+  // Nothing left behind and nothing made: no index, no data file.
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.TXT"});
+}
+
+TEST(ViewEndToEnd, KeysTypedDuringALongStepAreKept) {
+  TempDir dir;
+  std::ofstream(dir.path() / "BIG.TXT", std::ios::binary)
+      << numbered(400000, "Line %07d of a long report, written to see the keys wait");
+  PtySession s({QUARV3_PATH, "--view", "BIG.TXT"}, {.cwd = dir.path().string()});
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  // All at once: the Ups arrive while the whole report is being read.
+  s.send(std::string(kCtrlPgDn) + kUp + kUp + kUp);
+  // "399975-399997" is wider than the rows field: it shows the top line.
+  EXPECT_TRUE(showsRows(s, "399975")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 2, 1, "Line 0399975")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 24, 1, "Line 0399997")) << s.text();
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.TXT"});
+}
+
+TEST(ViewEndToEnd, AFileThatCannotBeOpenedIsToldAndNothingIsShown) {
+  TempDir dir;
+  PtySession s({QUARV3_PATH, "--view", "MISSING.TXT"}, {.cwd = dir.path().string()});
+  EXPECT_EQ(exitCode(s.waitExit()), 1);
+  EXPECT_NE(s.output().find("cannot view MISSING.TXT: FILE NOT FOUND"), std::string::npos)
+      << s.output();
+}
+
+TEST(ViewEndToEnd, HelpListsTheViewOption) {
+  TempDir dir;
+  PtySession s({QUARV3_PATH, "--help"}, {.cwd = dir.path().string()});
+  EXPECT_EQ(exitCode(s.waitExit()), 0);
+  EXPECT_NE(s.output().find("--view FILE"), std::string::npos) << s.output();
+}
+
+TEST(ViewEndToEnd, AReportToTheScreenFromTheReportMenu) {
+  Installation inst;
+  inst.addUser("OPER", 1, "");
+  ASSERT_EQ(inst.tool({"seed", "DIRECT", "--count", "120", "--seed", "7"}), 0);
+  PtySession s({QUARV3_PATH}, in(inst));
+  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
+  s.send("oper");
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("F2 to change password or ENTER to continue")) << s.text();
+  s.send(kEnter);
+  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+  s.send("m");
+  ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
+  s.send("m");
+  ASSERT_TRUE(s.waitForText("REPORT MENU")) << s.text();
+  s.send(kEnter);  // by Last name
+  ASSERT_TRUE(s.waitForText("Please choose a destination for the report")) << s.text();
+  s.send(kRight);  // Screen
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("Name     :CON")) << s.text();
+  s.send(kEnter);  // begin
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  EXPECT_TRUE(shows(s, "Report by LAST NAME")) << s.text();
+  auto tempFiles = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(inst.dir()))
+      n += e.path().filename().string().rfind("$T", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(tempFiles(), 1);
+
+  s.send(kPgDn);
+  ASSERT_TRUE(showsRows(s, "24-46")) << s.text();
+  const std::string wanted = cells(s, 10, 1, 12);  // a last name further down
+  s.send(kPgUp);
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  s.send(kCtrlS);
+  ASSERT_TRUE(s.waitForText("Search for:")) << s.text();
+  s.send(wanted);
+  s.send(kEnter);
+  ASSERT_TRUE(s.waitForText("*** Found ***")) << s.text();
+  EXPECT_EQ(cells(s, 2, 1, 12), wanted) << s.text();
+
+  s.send(kEsc);
+  ASSERT_TRUE(s.waitForText("REPORT MENU")) << s.text();
+  EXPECT_TRUE(s.waitFor([&] { return tempFiles() == 0; })) << "the report's file is left";
+  for (const auto& e : fs::directory_iterator(inst.dir()))
+    EXPECT_NE(e.path().filename().string().rfind("KEY", 0), 0u) << e.path();
+  s.send(kEsc);
+  ASSERT_TRUE(waitGone(s, "REPORT MENU")) << s.text();
+}
+
+}  // namespace
+}  // namespace quarv
