@@ -308,6 +308,34 @@ TEST_F(InstanceTest, ReferenceDateIsTakenAsADate) {
   }
 }
 
+TEST_F(InstanceTest, ASaveStoppedByARefusedFieldBeepsWithTheCursorThere) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // up to the save
+    int col;                // of the field the pass stops at, on row 6
+  };
+  std::vector<int> drillThenDate = {'D', 'r', 'i', 'l', 'l', key::Enter};
+  for (char ch : std::string("13/45/26")) drillThenDate.push_back(ch);
+  const Case cases[] = {
+      {"the description, required, left blank", {}, 18},
+      {"a date that cannot be read", drillThenDate, 68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int beeps = term.beeps();
+    term.keys(c.keys).key(key::F(10)).then([&] {
+      EXPECT_EQ(term.beeps() - beeps, 1);
+      EXPECT_EQ(term.cursor().row, 6);
+      EXPECT_EQ(term.cursor().col, c.col);
+    });
+    term.keys(c.keys.empty() ? std::vector<int>{key::CtrlEsc}  // nothing changed
+                             : std::vector<int>{key::CtrlEsc, key::CtrlEsc});
+    open(UP_REFER, 1, REFERENC);
+    EXPECT_EQ(term.keysLeft(), 0u);
+    EXPECT_EQ(GLO.ACTION, 1);  // nothing written
+  }
+}
+
 // --- UPD_MISCNBRS: Up, Tab and Shift-Tab -------------------------------------------
 
 class MiscNumbersTest : public InstanceTest {

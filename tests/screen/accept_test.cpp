@@ -154,8 +154,42 @@ TEST_F(AcceptTest, CompletionPassStopsAtARequiredBlankField) {
   EXPECT_EQ(scr.selected(), 3);
   term.type("ok").key(key::Enter);  // the pass stops at field 3 and waits
   EXPECT_EQ(step(scr), std::make_pair(3, int(key::Enter)));
+  EXPECT_EQ(term.beeps(), 1);
   EXPECT_FALSE(scr.completing());
   EXPECT_EQ(b, "ok");
+}
+
+TEST_F(AcceptTest, ACompletionPassThatStopsBeepsWithTheCursorOnTheField) {
+  struct Case {
+    const char* name;
+    std::string shown;  // in field 2 when the pass starts
+  };
+  const Case cases[] = {{"a required field left blank", "        "},
+                        {"a date its format cannot read", "13/45/26"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    attachTerminal(&term);
+    Long date = 0;
+    Screen s{
+        .row = 1,
+        .col = 1,
+        .items = {
+            Pass{},
+            Entry{
+                .row = 3, .col = 10, .var = date, .format = Format::dateMDY(), .required = true}}};
+    OpenScreen scr(s);
+    step(scr);
+    write(3, 10, c.shown);  // typed before the pass
+    scr.select(2);
+    scr.select();
+    alert(key::F(5));
+    int beeps = term.beeps();
+    term.key(key::F(5));
+    EXPECT_EQ(step(scr), std::make_pair(2, int(key::F(5))));  // stopped: waited for a key
+    EXPECT_EQ(term.beeps() - beeps, 1);
+    EXPECT_EQ(term.cursor().row, 3);
+    EXPECT_EQ(term.cursor().col, 10);
+  }
 }
 
 TEST_F(AcceptTest, CompletionPassRunsToTheLastField) {

@@ -194,6 +194,52 @@ TEST_F(TextBoxTest, TypingWrapsAtTheEndOfARow) {
   EXPECT_EQ(memo.view(), "abcdefg        ");
 }
 
+TEST_F(TextBoxTest, AWordThatDoesNotFitMovesToTheNextRow) {
+  struct Case {
+    const char* name;
+    const char* memo;   // before, 3 rows of 5
+    const char* typed;  // from row 1, column 1 (after Home)
+    const char* want;   // the memo afterwards
+    int row, col;       // the cursor afterwards, in the box
+  };
+  const Case cases[] = {
+      {"onto a blank row", "", "ab cd", "ab   cd        ", 2, 3},
+      {"the typing goes on after it", "", "ab cdefg", "ab   cdefg     ", 3, 1},
+      {"in front of the next row's text", "     xy", "ab cd", "ab   cd xy     ", 2, 3},
+      {"no blank to break at", "", "abcdefg", "abcdefg        ", 2, 3},
+      {"no room on the next row", "     wxyz", "ab cd", "ab cdwxyz      ", 2, 1},
+      {"a blank typed at the end", "", "abcd ", "abcd           ", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    attachTerminal(&term);
+    memo = c.memo;
+    OpenScreen scr(box);
+    scr.accept();
+    alert(key::F(5));
+    term.key(key::Home).type(c.typed).key(key::F(5));
+    scr.accept();
+    scr.take(2);
+    EXPECT_EQ(memo.view(), c.want);
+    present();
+    EXPECT_EQ(term.cursor().row, 10 + c.row);
+    EXPECT_EQ(term.cursor().col, 10 + c.col);
+  }
+}
+
+TEST_F(TextBoxTest, TypingIntoAFullRowBeeps) {
+  memo = "abcde";
+  OpenScreen scr(box);
+  scr.accept();
+  alert(key::F(5));
+  term.keys({key::Home}).type("xy").key(key::F(5));
+  scr.accept();
+  EXPECT_EQ(term.beeps(), 2);
+  EXPECT_EQ(row(11, 11, 5), "abcde");
+  EXPECT_EQ(term.cursor().row, 11);
+  EXPECT_EQ(term.cursor().col, 11);
+}
+
 TEST_F(TextBoxTest, AlertedKeyStoresNothing) {
   memo = "old";
   OpenScreen scr(box);

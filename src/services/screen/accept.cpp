@@ -40,6 +40,26 @@ int wordStart(const std::string& t, int pos, int dir) {
   return std::min(p, w - 1);
 }
 
+// Word wrap in a text box: a word that a typed character made reach the
+// last column of `row` moves to the start of `next`, when the row has a
+// blank before it to break at and `next` room for it (and for a blank after
+// it when `next` starts with text). Answers the column the word began at in
+// `row`, 0 when nothing moved.
+int carryWord(std::string& row, std::string& next) {
+  const int cols = static_cast<int>(row.size());
+  if (cols == 0 || row.back() == ' ') return 0;
+  const std::size_t blank = row.find_last_of(' ');
+  if (blank == std::string::npos) return 0;
+  const int at = static_cast<int>(blank) + 1;
+  std::string word = row.substr(static_cast<std::size_t>(at));
+  if (next.front() != ' ') word += ' ';
+  const int room = cols - static_cast<int>(clip(next).size());
+  if (static_cast<int>(word.size()) > room) return 0;
+  next = (word + next).substr(0, static_cast<std::size_t>(cols));
+  row.replace(static_cast<std::size_t>(at), std::string::npos, std::string(cols - at, ' '));
+  return at;
+}
+
 }  // namespace
 
 void OpenScreen::select(int field) {
@@ -163,7 +183,10 @@ void OpenScreen::accept() {
         if (n == fields()) pass_ = false;
         return;
       }
+      // A refused value stops the pass audibly; input waits there, the
+      // cursor on the field (a keystroke field is no refusal).
       pass_ = false;
+      if (f.kind != Kind::Keystroke) beep();
     }
 
     arrive(n);
@@ -603,10 +626,18 @@ OpenScreen::End OpenScreen::inputTextBox(int n) {
       default: {
         std::string text = rowText(r);
         int p = c;
-        if (editLine(text, p, k, false)) {
-          putText(t.row + r, t.col, text, t.attr);
-          f.pos = p >= cols && !last ? (r + 1) * cols : r * cols + std::min(p, cols - 1);
+        if (!editLine(text, p, k, false)) continue;
+        if (key::isCharacter(k) && !last) {
+          std::string next = rowText(r + 1);
+          if (int at = carryWord(text, next); at > 0) {
+            putText(t.row + r, t.col, text, t.attr);
+            putText(t.row + r + 1, t.col, next, t.attr);
+            f.pos = p >= at ? (r + 1) * cols + (p - at) : r * cols + p;
+            continue;
+          }
         }
+        putText(t.row + r, t.col, text, t.attr);
+        f.pos = p >= cols && !last ? (r + 1) * cols : r * cols + std::min(p, cols - 1);
       }
     }
   }

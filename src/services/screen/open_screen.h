@@ -58,8 +58,9 @@
 //     completion pass: the last key becomes 0 and every ACCEPT completes the
 //     selected field and then the following ones, one per ACCEPT, without
 //     waiting for keys, until the last field has completed; it stops (and
-//     input waits) at a required field whose value is blank or zero, at a
-//     field whose text its format cannot read, and at a keystroke field. select(n) during a pass
+//     input waits) at a required field whose value is blank or zero and at
+//     a field whose text its format cannot read, with a beep, and at a
+//     keystroke field. select(n) during a pass
 //     moves the pass to field n.
 //   - changed() tells whether the field's content changed by typing in the
 //     last ACCEPT (a completed pause field counts as changed).
@@ -92,7 +93,11 @@
 //             storing the highlighted text; Esc moves back.
 //   TextBox   typing and editing as in an entry field, within the row (a
 //             character typed in the last column moves the cursor on to the
-//             next row); Left and Right wrap between rows; Home, End: the
+//             next row; a word that typing makes reach the last column moves
+//             to the start of the next row when the row has a blank before
+//             it and the next row room for it; a full row refuses typing with
+//             a beep); the first character typed does not replace the box's
+//             text; Left and Right wrap between rows; Home, End: the
 //             row's start and end; Ctrl-Home, Ctrl-End: the first and the
 //             last row; PgUp, PgDn: the top and bottom row, same column;
 //             the memo holds the rows one after another, rows * cols
