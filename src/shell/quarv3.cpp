@@ -26,6 +26,7 @@
 #include "services/settings/settings.h"
 #include "services/values/keys.h"
 #include "shell/g_openfiles.h"
+#include "shell/help_file.h"
 #include "shell/menus.h"
 
 namespace quarv {
@@ -68,7 +69,7 @@ void QUARV3() {
 
   setColors(7, 0);
   blank();
-  setHelpFile("QUARV.HLP");
+  setHelpFile(findHelpFile("QUARV.HLP"));
 
   GLO.MOUSESTATUS = static_cast<Byte>(MICKEY_ON());
   if (GLO.MOUSESTATUS == 0) {

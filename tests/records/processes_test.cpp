@@ -133,11 +133,16 @@ TEST_F(Processes, AHoldKeepsOtherWritersWaitingThen43) {
   EXPECT_EQ(c.join(), 0);
 }
 
+// What is checked here is that no increment is lost, not how long a hold
+// waits: on a loaded machine seven others can keep one process waiting
+// past the program's one second (error 43, its own test above), so each
+// process here waits as long as it takes.
 TEST_F(Processes, EightProcessesRaiseOneCounterWithoutLosingAnIncrement) {
   constexpr int kProcesses = 8, kCycles = 1000;
   std::vector<std::unique_ptr<Child>> children;
   for (int p = 0; p < kProcesses; ++p) {
     children.push_back(std::make_unique<Child>([&](Child& me) {
+      RecordFile::setLockWait(10min, 10min);
       Tiny t(path);
       t.f.SHARE();
       if (ERRORCODE() != 0) return 10;
