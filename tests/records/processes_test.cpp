@@ -149,14 +149,7 @@ TEST_F(Processes, EightProcessesRaiseOneCounterWithoutLosingAnIncrement) {
       me.wait();  // all start together
       for (int i = 0; i < kCycles; ++i) {
         t.f.HOLD();
-        // Seven others taking the hold in quick turns on a loaded machine
-        // can outlast the hold wait: the station is told the record is
-        // held and tries again, as its user would.
-        if (ERRORCODE() == 43) {
-          --i;
-          continue;
-        }
-        if (ERRORCODE() != 0) return 11;
+        if (ERRORCODE() != 0) return 11;  // a busy error reached the caller
         t.f.GET(1);
         if (ERRORCODE() != 0) return 12;
         t.r.NUM = t.r.NUM + 1;
