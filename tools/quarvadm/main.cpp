@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "printable.h"
 #include "progress.h"
+#include "services/crypto/secure.h"
 #include "tool_error.h"
 
 using namespace quarv::adm;
@@ -34,6 +35,7 @@ const CLI::Validator kSeedCount(
 }  // namespace
 
 int main(int argc, char** argv) {
+  quarv::keepSecretsOutOfDumps();
   CLI::App app{"quarvadm: settings, users, hand-over tokens and data files of QUARVIN"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "quarvadm " QUARV_VERSION);
