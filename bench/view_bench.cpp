@@ -10,8 +10,8 @@
 //   one page step that misses the cache        (PgUp through the index, and
 //                                               PgDn into lines not read yet)
 //
-// Each time is the best of several runs, with the file in the page cache
-// (it is read once before). Then the peak resident memory of the same walk
+// Each time is the best of five runs, taken in turns, with the file in the
+// page cache (it is read once before). Then the peak resident memory of the same walk
 // (Ctrl-PgDn, search, PgUp) in a process of its own, over the 1 GB report
 // and over one of 1 MB, and their ratio. Last, BM_CachedPageSteps: PgDn
 // and PgUp in turn over two pages in the cache, as a steady rate.
@@ -172,14 +172,16 @@ int run() {
   const std::string quoted = "'" + big.string() + "'";
   commandTime("cat " + quoted, 1);  // into the page cache
 
-  const int runs = 3;
-  const double wc = commandTime("wc -l " + quoted, runs);
-  const double grep = commandTime(std::string("grep -c '") + kAbsent + "' " + quoted, runs);
-
+  // The references and the viewer take turns, so that a change in the
+  // machine's load meets both.
+  const int runs = 5;
+  double wc = 1e9, grep = 1e9;
   double lastPage = 1e9, search = 1e9, searchKnown = 1e9;
   double cached = 1e9, backward = 1e9, forward = 1e9;
   long lines = 0;
   for (int i = 0; i < runs; ++i) {
+    wc = std::min(wc, commandTime("wc -l " + quoted, 1));
+    grep = std::min(grep, commandTime(std::string("grep -c '") + kAbsent + "' " + quoted, 1));
     {
       Session s(big);
       lastPage = std::min(lastPage, s.step(key::CtrlPgDn));

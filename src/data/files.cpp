@@ -82,11 +82,24 @@ records::SharedCipherKey keyOf(const std::string& password, const Settings& sett
 
 }  // namespace
 
+std::string wrongSettingsSentence(const FileLayout& layout, const Settings& settings) {
+  return "The owner passwords of the settings file " + settings.path.string() + " do not open " +
+         std::string(layout.diskName) +
+         ": these settings belong to another directory; set QUARV_CONFIG to the settings file "
+         "this directory's files were made with.";
+}
+
 void setOwnerPasswords(const Settings& settings) {
   // The run's settings hand their passwords over once; the files keep
   // their keys after that.
   if (settings.dataPassword.empty() && settings.userPassword.empty() && ownerPasswordsForgotten())
     return;
+  // Settings without a log secret of their own seal with the hand-over
+  // secret (the seal key is domain-separated from its other use).
+  const std::string sealSecret =
+      bytesOfHex(settings.logSecret.empty() ? settings.handoverSecret : settings.logSecret);
+  for (auto& f : dataFiles())
+    if (f.layout().sealed) f.file.setSealSecret(sealSecret);
   records::SharedCipherKey dataKey = keyOf(settings.dataPassword, settings);
   records::SharedCipherKey userKey = keyOf(settings.userPassword, settings);
   for (auto& f : dataFiles()) {

@@ -25,6 +25,10 @@ DataFile* findDataFile(std::string_view name);
 
 // The owner password of a file from the settings; empty for a plain file.
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings);
+// The one sentence for a file that the owner passwords in force do not
+// open (error 12): the settings belong to another directory.
+std::string wrongSettingsSentence(const FileLayout& layout, const Settings& settings);
+
 // Hands every file the key of its owner password, before any is opened:
 // one key for each kind of file, derived on first use (cipher_key.h).
 void setOwnerPasswords(const Settings& settings);

@@ -22,6 +22,7 @@ const FileLayout layouts::LOG{
     .keys = {{"LOG:DATEKEY", {ACCESSDATE, ACCESSTIME, USERID}, false, true}},
     .mayCreate = true,
     .password = OwnerPassword::None,
+    .sealed = true,
 };
 
 LogRecord LOG;

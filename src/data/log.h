@@ -17,7 +17,10 @@
 //   LOG:DATEKEY  ACCESSDATE, ACCESSTIME, USERID  18 bytes  duplicates allowed,
 //                case folded, blank entries left out
 //
-// May be created; no owner password.
+// May be created; no owner password. Sealed: each record carries a keyed
+// chain value beside its bytes (services/records/record_seal.h), keyed with
+// the settings' log secret, so that `quarvadm check` finds a record that
+// another tool removed or altered.
 //
 // LOG names both the record buffer (LOG.USERID, as the layout spells the
 // fields) and the file on disk; the file object is LOGFILE, so that the

@@ -67,6 +67,12 @@ class FormRun {
   Then leaveOrAsk();
   void complete();
   Then save();
+  // The steps of save(), in their order.
+  enum class InFile { AsOpened, Vanished, ChangedByAnother };
+  bool fieldsLeftUnchecked() const;
+  bool changeRefused();
+  InFile compareWithFile();
+  Then write();
   void endPass();
   void message(std::string_view text);
   void showMessage();
@@ -243,73 +249,99 @@ void FormRun::complete() {
 // the user correct something ends the pass first.
 void FormRun::endPass() { scr_.endPass(); }
 
+// The save step, in its order: fields that were left unchecked are checked
+// first; a change needs the right to change; a change or delete is checked
+// against the record in the file; then the record is written.
 Then FormRun::save() {
-  // Where fields can be left unchecked, an add or change reaches the last
-  // field only through a pass that checked them. A delete edits nothing and
-  // starts no pass (complete() only selects the last field again).
-  if ((def_.tabKey || def_.upKey) && savedAction_ != action::Delete && !scr_.completing()) {
+  if (fieldsLeftUnchecked()) {
     complete();
     return Then::Cycle;
   }
-  RecordFile& file = *def_.file;
-
-  if (savedAction_ == action::Change) {
-    GLO.NEEDLEVEL = GLO.NEED_CHANGE;
-    if (CHKLOG(GLO.LOGACT.str()) == 1) {
-      file.GET(pointer_);  // the edits are dropped; the caller sees the file's record
-      return Then::Leave;
-    }
-  }
-
-  bool vanished = false;
+  if (savedAction_ == action::Change && changeRefused()) return Then::Leave;
   if (savedAction_ == action::Change || savedAction_ == action::Delete) {
-    // The order matters: from the second read until the edited image is
-    // brought back, the record buffer holds the file's current version.
-    capture();
-    images_.insert(2);
-    CHKERR();
-    images_.get(1);
-    CHKERR();
-    file.HOLD();
-    CHKERR();
-    file.GET(pointer_);
-    if (ERRORCODE() == err::RecordNotFound) {
-      vanished = true;
-      if (savedAction_ == action::Change) {
-        writeOp_ = action::Add;  // written anew
-      } else {
-        file.RELEASE();
-        GLO.ACTION = action::Done;
-      }
-    } else {
-      CHKERR();  // a read that failed otherwise is no conflict
-      if (!sameAsBuffer()) {
-        endPass();
-        message(kChangedByAnother);
-        scr_.select(savedAction_ == action::Delete ? def_.confirmField : kFirstDataField);
-        beep();
-        capture();
-        file.RELEASE();
-        scr_.show();
-        images_.put();  // the file's version is the opening image now
-        CHKERR();
+    switch (compareWithFile()) {
+      case InFile::ChangedByAnother:
         return Then::Cycle;
-      }
+      case InFile::Vanished:
+        if (savedAction_ == action::Delete) {
+          // Nothing left to delete: the request is carried out.
+          capture();
+          GLO.ACTION = action::Done;
+          return Then::Leave;
+        }
+        writeOp_ = action::Add;  // a change is written anew
+        break;
+      case InFile::AsOpened:
+        break;
     }
-    images_.get(2);
-    CHKERR();
-    restore();
-    images_.remove();
-    CHKERR();
   }
+  return write();
+}
 
-  if (vanished && savedAction_ == action::Delete) {
-    // Nothing left to delete: the request is carried out.
-    capture();
-    GLO.ACTION = action::Done;
-    return Then::Leave;
+// Where fields can be left unchecked, an add or change reaches the last
+// field only through a pass that checked them. A delete edits nothing and
+// starts no pass (complete() only selects the last field again).
+bool FormRun::fieldsLeftUnchecked() const {
+  return (def_.tabKey || def_.upKey) && savedAction_ != action::Delete && !scr_.completing();
+}
+
+// The right to change is checked when a change is saved; refused, the
+// edits are dropped and the caller sees the file's record.
+bool FormRun::changeRefused() {
+  GLO.NEEDLEVEL = GLO.NEED_CHANGE;
+  if (CHKLOG(GLO.LOGACT.str()) != 1) return false;
+  def_.file->GET(pointer_);
+  return true;
+}
+
+// The record is held and read again, and compared with the opening image.
+// The order matters: from the second read until the edited image is
+// brought back, the record buffer holds the file's current version. Changed
+// by another station: its version is shown and becomes the opening image.
+FormRun::InFile FormRun::compareWithFile() {
+  RecordFile& file = *def_.file;
+  capture();
+  images_.insert(2);
+  CHKERR();
+  images_.get(1);
+  CHKERR();
+  file.HOLD();
+  CHKERR();
+  file.GET(pointer_);
+  InFile found = InFile::AsOpened;
+  if (ERRORCODE() == err::RecordNotFound) {
+    found = InFile::Vanished;
+    if (savedAction_ == action::Delete) {
+      file.RELEASE();
+      GLO.ACTION = action::Done;
+    }
+  } else {
+    CHKERR();  // a read that failed otherwise is no conflict
+    if (!sameAsBuffer()) {
+      endPass();
+      message(kChangedByAnother);
+      scr_.select(savedAction_ == action::Delete ? def_.confirmField : kFirstDataField);
+      beep();
+      capture();
+      file.RELEASE();
+      scr_.show();
+      images_.put();  // the file's version is the opening image now
+      CHKERR();
+      return InFile::ChangedByAnother;
+    }
   }
+  images_.get(2);
+  CHKERR();
+  restore();
+  images_.remove();
+  CHKERR();
+  return found;
+}
 
+// ADD, PUT or DELETE. A duplicate key writes nothing: its text on the action
+// line, input at the first data field, the values kept.
+Then FormRun::write() {
+  RecordFile& file = *def_.file;
   switch (writeOp_) {
     case action::Add:
       file.ADD();

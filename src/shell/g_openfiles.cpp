@@ -1,5 +1,7 @@
 #include "shell/g_openfiles.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "data/data.h"
@@ -42,6 +44,17 @@ void endRebuildNotice() {
   blank(25, 1, 1, 80);
 }
 
+// Settings of another directory open none of its enciphered files: the
+// usual failure path runs (the error window or the stop dialogue), and once
+// the terminal is given back the program says why, in one sentence.
+void explainWrongSettings(const RecordFile& file) {
+  if (ERRORCODE() != err::InvalidAccessCode) return;
+  static std::string sentence;
+  if (!sentence.empty()) return;
+  sentence = wrongSettingsSentence(file.layout(), settings());
+  std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
+}
+
 // One of the five files opened for this program alone.
 void openOwn(RecordFile& file) {
   const std::string name(file.layout().name);
@@ -66,6 +79,7 @@ void openOwn(RecordFile& file) {
       CHKERR();
       return;
     default:
+      explainWrongSettings(file);
       CHKERR();
   }
 }
@@ -93,6 +107,7 @@ void openShared(RecordFile& file, bool createWhenMissing) {
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
   if (ERRORCODE() == err::None) return;
+  explainWrongSettings(file);
   const std::string text = name + ": " + ERROR();
   for (;;) stopDialogue(text);
 }

@@ -380,6 +380,20 @@ TEST_F(ViewTest, TheIndexBelongsToOneViewerAndLeavesNothingBehind) {
   report(numberedLines(500));
   report(numberedLines(300, "Other %d"), "OTHER.TXT");
   start();
+  // The index is open, named KEY#####.### in this directory, already gone
+  // from it, and only its owner may read it.
+  int indexes = 0;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (ec || target.find((dir / "KEY").string()) != 0) continue;
+    ++indexes;
+    EXPECT_EQ(target.size(), (dir / "KEY#####.### (deleted)").string().size()) << target;
+    struct stat st {};
+    ASSERT_EQ(stat(fd.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << target;
+  }
+  EXPECT_EQ(indexes, 1);
   Viewer second;
   ASSERT_TRUE(second.start("OTHER.TXT"));
   second.act(key::CtrlPgDn);

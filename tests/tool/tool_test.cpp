@@ -108,6 +108,26 @@ TEST(ToolInit, RefusesADirectoryThatHoldsDataFilesUnlessForced) {
   EXPECT_TRUE(std::filesystem::exists(dir.config()));
 }
 
+// Settings of another directory: every command says so in one sentence
+// that names the settings file and how to point at the right one.
+TEST(ToolFiles, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "Alice", "--level", "3"}, "Secret\n").code, 0);
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "3"}).code, 0);
+  std::filesystem::remove(dir.config());
+  ASSERT_EQ(dir.run({"init", "--force"}).code, 0);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"user", "list"}, {"check"}, {"export", "DIRECT"}}) {
+    ToolRun r = dir.run(command);
+    EXPECT_NE(r.code, 0) << command[0];
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find(dir.config().string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("set QUARV_CONFIG to the settings file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("INVALID ACCESS CODE"), std::string::npos) << r.err;
+  }
+}
+
 TEST(ToolUsers, AddListChangeAndRemove) {
   ToolDir dir;
   dir.init();
@@ -391,6 +411,64 @@ TEST(ToolFiles, CheckFindsADamagedKeyAndRebuildRepairsIt) {
   EXPECT_EQ(rebuild.out, "Rebuilt the keys of LOG.DAT (30 records).\n");
   EXPECT_EQ(dir.run({"check"}).code, 0);
   EXPECT_EQ(dir.run({"export", "LOG", "--key", "LOG:DATEKEY"}).out, before);
+}
+
+// The engine's own shell on LOG.DAT, as anyone who can write the
+// directory can run it.
+int shell(const ToolDir& dir, const std::string& sql) {
+  return std::system(
+      ("sqlcipher " + (dir.data() / "LOG.DAT").string() + " \"" + sql + "\" >/dev/null 2>&1")
+          .c_str());
+}
+
+TEST(ToolFiles, CheckAndRebuildRefuseAPlantedSchemaObject) {
+  const char* plants[] = {
+      "CREATE TRIGGER hide AFTER INSERT ON records BEGIN DELETE FROM records WHERE "
+      "substr(data, 17, 6) = 'DENIED'; END;",
+      "CREATE VIEW denied AS SELECT * FROM records;",
+      "CREATE TABLE notes(text);",
+  };
+  for (const char* plant : plants) {
+    ToolDir dir;
+    dir.init();
+    ASSERT_EQ(dir.run({"seed", "LOG", "--count", "10"}).code, 0);
+    ASSERT_EQ(shell(dir, plant), 0) << plant;
+    for (const char* command : {"check", "rebuild"}) {
+      ToolRun r =
+          command == std::string("check") ? dir.run({"check"}) : dir.run({"rebuild", "LOG"});
+      EXPECT_NE(r.code, 0) << plant << r.out;
+      EXPECT_TRUE(r.oneLineError()) << r.err;
+      EXPECT_NE(r.err.find("LOG.DAT"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("INVALID DATA FILE"), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST(ToolFiles, CheckReportsARemovedAndAnAlteredLogRecordByItsNumber) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"seed", "LOG", "--count", "10"}).code, 0);
+  ASSERT_EQ(dir.run({"check"}).code, 0);
+
+  ASSERT_EQ(shell(dir, "DELETE FROM records WHERE ptr = 4;"), 0);
+  ToolRun removed = dir.run({"check"});
+  EXPECT_NE(removed.code, 0);
+  EXPECT_TRUE(removed.oneLineError()) << removed.err;
+  EXPECT_NE(removed.err.find("LOG.DAT: its records were changed by another tool: record 4 removed"),
+            std::string::npos)
+      << removed.err;
+
+  // Altering a record takes dropping the file's key triggers, which BUILD
+  // puts back; the seal still tells.
+  ASSERT_EQ(shell(dir,
+                  "DROP TRIGGER records_keys_update; UPDATE records SET data = (SELECT data FROM "
+                  "records WHERE ptr = 2) WHERE ptr = 7;"),
+            0);
+  ASSERT_EQ(dir.run({"rebuild", "LOG"}).code, 0);
+  ToolRun altered = dir.run({"check"});
+  EXPECT_NE(altered.code, 0);
+  EXPECT_NE(altered.err.find("record 4 removed, record 7 altered"), std::string::npos)
+      << altered.err;
 }
 
 TEST(ToolFiles, WorksBesideARunningProgram) {

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "progress.h"
+#include "services/settings/settings.h"
 #include "services/values/error.h"
 #include "store.h"
 #include "tool_error.h"
@@ -25,6 +26,38 @@ std::string rebuildHint(const FileLayout& layout) {
   return " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
 }
 
+// The records of a sealed file (the access log) whose seals do not hold,
+// by their numbers in the order they were added; empty when all hold.
+std::string sealProblem(DataFile& f) {
+  RecordFile::SealCheck check = f.file.checkSeals();
+  if (ERRORCODE() != 0) return "its seals cannot be read: " + ERROR();
+  if (check.breaks.empty()) return {};
+  auto records = [](const RecordFile::SealBreak& b) {
+    return b.first == b.last
+               ? "record " + std::to_string(b.first)
+               : "records " + std::to_string(b.first) + " to " + std::to_string(b.last);
+  };
+  std::string text;
+  constexpr std::size_t kShown = 5;
+  for (std::size_t i = 0; i < check.breaks.size() && i < kShown; ++i) {
+    const RecordFile::SealBreak& b = check.breaks[i];
+    text += (i == 0 ? "" : ", ") + records(b) +
+            (b.kind == RecordFile::SealBreak::Removed   ? " removed"
+             : b.kind == RecordFile::SealBreak::Altered ? " altered"
+                                                        : " added without a seal");
+  }
+  if (check.breaks.size() > kShown)
+    text += " and " + std::to_string(check.breaks.size() - kShown) + " more";
+  return "its records were changed by another tool: " + text;
+}
+
+// The sentence for settings of another directory, as the file's problem.
+std::string wrongSettings(const DataFile& f) {
+  std::string sentence = wrongSettingsSentence(f.layout(), settings());
+  sentence.pop_back();  // the caller ends it
+  return sentence;
+}
+
 Outcome checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
   const std::string disk(layout.diskName);
@@ -36,6 +69,7 @@ Outcome checkOne(DataFile& f) {
   }
   if (ERRORCODE() == err::KeyMustBeRebuilt)
     return {Outcome::NeedsAttention, "its keys must be rebuilt" + rebuildHint(layout)};
+  if (ERRORCODE() == err::InvalidAccessCode) return {Outcome::NeedsAttention, wrongSettings(f)};
   if (ERRORCODE() != 0) return {Outcome::NeedsAttention, "cannot be opened: " + ERROR()};
 
   const long records = f.file.RECORDS();
@@ -47,7 +81,10 @@ Outcome checkOne(DataFile& f) {
       code = ERRORCODE();
     });
   }
+  // A broken seal is not mended by a rebuild: it is reported alone.
+  std::string broken = code == 0 && layout.sealed ? sealProblem(f) : std::string();
   f.file.CLOSE();
+  if (!broken.empty()) return {Outcome::NeedsAttention, broken};
   if (code == err::KeyMustBeRebuilt)
     return {Outcome::NeedsAttention,
             "its keys are out of step with its records" + rebuildHint(layout)};

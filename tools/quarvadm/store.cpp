@@ -108,6 +108,8 @@ std::string processesUsing(const DataFile& f) {
 
 void check(const DataFile& f, std::string_view operation) {
   if (ERRORCODE() == 0) return;
+  if (ERRORCODE() == err::InvalidAccessCode)
+    throw ToolError(wrongSettingsSentence(f.layout(), settings()));
   std::string text = ERROR();
   std::string msg =
       std::string(f.layout().diskName) + ": " + std::string(operation) + " failed: " + text;

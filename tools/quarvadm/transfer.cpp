@@ -1,6 +1,5 @@
 // export and import: the records of a file as CSV, in UTF-8, one column
 // per field element and the memo last, named as the layout names them.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "data/user.h"
 #include "progress.h"
 #include "services/values/error.h"
+#include "stdio_text.h"
 #include "store.h"
 #include "tool_error.h"
 
@@ -28,42 +28,6 @@ std::string keyNames(const FileLayout& layout) {
   std::string names;
   for (auto& k : layout.keys) names += (names.empty() ? "" : ", ") + std::string(k.name);
   return names;
-}
-
-class Output {
- public:
-  ~Output() { flush(); }
-  void add(const std::string& s) {
-    buf_ += s;
-    if (buf_.size() > (1 << 20)) flush();
-  }
-  void flush() {
-    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), stdout) != buf_.size())
-      throw ToolError("Cannot write to standard output.");
-    buf_.clear();
-  }
-
- private:
-  std::string buf_;
-};
-
-std::string readAllStdin(Progress& progress) {
-  progress.phase("reading", 0, "lines");
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) {
-      stopIfRequested();
-      continue;
-    }
-    if (n < 0) throw ToolError("Cannot read standard input.");
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-    progress.add(std::count(chunk, chunk + n, '\n'));
-  }
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte order mark
-  return text;
 }
 
 // A bad line of an import: the first is reported, the rest counted.
@@ -238,7 +202,7 @@ void importFile(const std::string& name) {
   DataFile& f = fileNamed(name);
   const FileLayout& layout = f.layout();
   Progress progress("Importing " + std::string(layout.diskName));
-  std::string text = readAllStdin(progress);
+  std::string text = readAllStdin(&progress);
   CsvReader reader(text);
   std::vector<Column> cols = headerColumns(layout, reader);
 

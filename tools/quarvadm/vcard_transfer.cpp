@@ -7,11 +7,9 @@
 // every export, and no other installation gives it. An imported card with
 // a UID of a record still in the file updates that record; any other card
 // is added.
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,10 +18,12 @@
 
 #include "commands.h"
 #include "cp437.h"
+#include "csv_values.h"
 #include "data/field_access.h"
 #include "services/crypto/keyed_digest.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
+#include "stdio_text.h"
 #include "store.h"
 #include "tool_error.h"
 #include "vcard.h"
@@ -76,41 +76,6 @@ const CardLayout& cardLayoutOf(const FileLayout& layout) {
   for (const CardLayout& c : kCardLayouts)
     if (c.file == layout.name) return c;
   throw ToolError(std::string(layout.name) + " has no vCard form; ADDRESS and DIRECT have.");
-}
-
-std::string readAllStdin() {
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ToolError("Cannot read standard input.");
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-void write(const std::string& s) {
-  if (std::fwrite(s.data(), 1, s.size(), stdout) != s.size())
-    throw ToolError("Cannot write to standard output.");
-}
-
-// A memo as one text: its lines without trailing blanks, joined by line
-// breaks, the empty lines at its end left out. `raw` is code page 437.
-std::string memoText(const std::string& raw, int width) {
-  std::string out, pending;
-  for (std::size_t at = 0; at < raw.size(); at += std::size_t(width)) {
-    std::string line = raw.substr(at, std::size_t(width));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    pending += toUtf8(line);
-    if (!line.empty()) {
-      out += pending;
-      pending.clear();
-    }
-    pending += '\n';
-  }
-  return out;
 }
 
 // The key of that name, -1 for none (record order).
@@ -203,7 +168,7 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   if (anyAdr) card += vcardLine("ADR", ";TYPE=work", adr);
   for (auto& [property, fieldName] : c.extras) put(property, "", fieldName);
   if (f.memo) {
-    std::string note = memoText(std::string(f.memo, layout.memoSize()), layout.memoWidth);
+    std::string note = csvValue(layout, f.record, f.memo, *findColumn(layout, layout.memoName));
     if (!note.empty()) card += vcardLine("NOTE", "", vcardEscape(note));
   }
   return card + "END:VCARD\r\n";
@@ -419,14 +384,13 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   openFile(f, IfMissing::Fail);
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
-  std::string out;
+  Output out;
   while (!f.file.isEOF()) {
     f.file.NEXT();
     check(f, "NEXT");
-    out += cardOf(cards, layout, f, f.file.POINTER());
-    if (out.size() > (1 << 20)) write(out), out.clear();
+    out.add(cardOf(cards, layout, f, f.file.POINTER()));
   }
-  write(out);
+  out.flush();
   f.file.CLOSE();
 }
 

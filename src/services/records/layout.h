@@ -52,6 +52,10 @@ struct FileLayout {
   int memoWidth = 0;
   bool mayCreate = true;
   OwnerPassword password = OwnerPassword::None;
+  // Every record carries a keyed chain value (a seal) beside its bytes, so
+  // that a record removed or altered by another tool is found (the
+  // access log).
+  bool sealed = false;
 
   int memoSize() const { return memoLines * memoWidth; }
 };

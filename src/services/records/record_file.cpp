@@ -19,6 +19,7 @@
 
 #include "services/records/key_image.h"
 #include "services/records/record_file_impl.h"
+#include "services/records/record_seal.h"
 #include "services/values/error.h"
 
 namespace quarv {
@@ -307,15 +308,60 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
   return code;
 }
 
+// The pointer the next record gets (never one used before) and its seal,
+// chained to the newest record's.
+int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
+  Statement& last = stmtFor(lastSeal,
+                            "SELECT ptr, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
+                            "'records') FROM records ORDER BY ptr DESC LIMIT 1");
+  if (!last.ready()) return fail(sqlite3_errcode(db));
+  int rc = last.step();
+  std::string previous;
+  ptr = 1;
+  if (rc == SQLITE_ROW) {
+    ptr = std::max(last.columnInt(0), last.columnInt(2)) + 1;
+    previous = last.columnBlob(1);
+  }
+  last.reset();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+  if (rc == SQLITE_DONE) {
+    // No record: the pointers of removed ones stay unused all the same.
+    Statement seq;
+    if (seq.prepare(db, "SELECT seq FROM sqlite_sequence WHERE name = 'records'") == SQLITE_OK &&
+        seq.step() == SQLITE_ROW) {
+      ptr = seq.columnInt(0) + 1;
+    }
+  }
+  seal = sealKey.empty() ? std::string()
+                         : records::sealOf(sealKey, previous, ptr,
+                                           {reinterpret_cast<const char*>(rec),
+                                            static_cast<size_t>(layout.recordLength)});
+  return err::None;
+}
+
 int RecordFile::Impl::doAdd() {
+  const int n = static_cast<int>(layout.keys.size());
   std::string sql = "INSERT INTO records(data, memo";
-  for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i));
+  for (int i = 0; i < n; ++i) sql += ", " + col(i);
+  if (layout.sealed) sql += ", ptr, seal";
   sql += ") VALUES(?1, ?2";
-  for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", ?" + std::to_string(i + 3);
+  for (int i = 0; i < n; ++i) sql += ", ?" + std::to_string(i + 3);
+  if (layout.sealed) sql += ", ?" + std::to_string(n + 3) + ", ?" + std::to_string(n + 4);
   sql += ")";
   Statement& s = stmtFor(insert, sql);
   if (!s.ready()) return fail(sqlite3_errcode(db));
   bindRecord(s);
+  std::string seal;
+  if (layout.sealed) {
+    long long ptr = 0;
+    if (int code = sealNext(ptr, seal)) return code;
+    s.bindInt(n + 3, ptr);
+    if (seal.empty()) {
+      s.bindNull(n + 4);
+    } else {
+      s.bindBlob(n + 4, seal);
+    }
+  }
   int rc = s.step();
   s.reset();
   if (rc != SQLITE_DONE) return fail(rc);
@@ -809,6 +855,67 @@ void RecordFile::cancelBatch() {
   m.batch = false;
   m.endBulk();
   setErrorCode(err::None);
+}
+
+void RecordFile::setSealSecret(std::string_view secret) {
+  impl_->sealKey = records::sealKeyOf(secret);
+}
+
+RecordFile::SealCheck RecordFile::checkSeals() {
+  Impl& m = *impl_;
+  SealCheck check;
+  if (!m.db) {
+    setErrorCode(err::FileNotOpen);
+    return check;
+  }
+  m.resetStreams();
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
+  Statement s;
+  int rc = s.prepare(m.db,
+                     "SELECT ptr, data, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
+                     "'records') FROM records ORDER BY ptr");
+  std::string previous;
+  long long before = 0, highest = 0;  // the pointer of the record before; the highest used
+  bool sealing = false;               // a sealed record has been read
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = s.step();
+    if (rc != SQLITE_ROW) break;
+    ++check.records;
+    const long long ptr = s.columnInt(0);
+    highest = s.columnInt(3);
+    if (s.columnIsNull(2)) {
+      if (sealing) {
+        check.breaks.push_back(
+            {SealBreak::Unsealed, static_cast<long>(ptr), static_cast<long>(ptr)});
+      } else {
+        ++check.unsealedAtStart;
+      }
+    } else {
+      const bool gap = ptr != before + 1 && (sealing || check.unsealedAtStart == 0);
+      if (gap) {
+        check.breaks.push_back(
+            {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(ptr - 1)});
+      } else if (m.sealKey.empty() ||
+                 records::sealOf(m.sealKey, previous, ptr, s.columnBlob(1)) != s.columnBlob(2)) {
+        // After a gap the seal before is gone, and this one cannot be told.
+        check.breaks.push_back(
+            {SealBreak::Altered, static_cast<long>(ptr), static_cast<long>(ptr)});
+      }
+      sealing = true;
+    }
+    previous = s.columnBlob(2);
+    before = ptr;
+  }
+  if (rc != SQLITE_DONE) {
+    m.fail(rc);
+    return check;
+  }
+  if (sealing && highest > before) {
+    check.breaks.push_back(
+        {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(highest)});
+  }
+  setErrorCode(err::None);
+  return check;
 }
 
 void RecordFile::verifyKeys() {

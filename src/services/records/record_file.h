@@ -47,6 +47,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/records/cipher_key.h"
 #include "services/records/layout.h"
@@ -141,6 +143,25 @@ class RecordFile {
   // and every key entry): 0, or 46 when the keys must be rebuilt, or 36
   // when the records themselves are damaged.
   void verifyKeys();
+
+  // Sealed files (FileLayout::sealed): the secret whose key seals each
+  // record added from now on (record_seal.h); without one, records are
+  // added unsealed.
+  void setSealSecret(std::string_view secret);
+  // Every record read against its seal in record order. A break names the
+  // records by their pointers, which count the records in the order they
+  // were added. Sets the error code (0, or the failure that stopped the
+  // reading).
+  struct SealBreak {
+    enum Kind { Altered, Removed, Unsealed } kind;
+    long first, last;  // the pointers of the records concerned
+  };
+  struct SealCheck {
+    long records = 0;
+    long unsealedAtStart = 0;  // added before the file was sealed
+    std::vector<SealBreak> breaks;
+  };
+  SealCheck checkSeals();
 
   // How long HOLD waits for another process's hold to end before error 43
   // (default 1 s), and how long a write outside a hold waits (default 5 s).

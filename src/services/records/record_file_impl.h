@@ -21,6 +21,10 @@
 //                        this layer lacks the image function and cannot
 //                        write records at all)
 //   TRIGGER records_count_insert/_delete: keep meta.records
+//                   seal BLOB     sealed layouts only: keyed hash of the
+//                                 seal of the record before, the pointer
+//                                 and the record (record_seal.h); NULL for
+//                                 records added without the seal key
 //   TABLE keydefs   idx, name, def: the key definitions the keys were
 //                   built from (key_image.h keyDefinition)
 //   TABLE meta      name, value: format (1), recordLength, memoSize,
@@ -104,6 +108,8 @@ struct RecordFile::Impl {
   long long droppedAdds = 0;  // of those, added while the count trigger was gone
 
   records::Statement getByPtr, insert, update, erase, count, setSuspect;
+  records::Statement lastSeal;                     // sealed layouts: the newest record's seal
+  std::string sealKey;                             // 32 bytes; empty: records are added unsealed
   std::vector<records::OrderStatements> keyStmts;  // per key
   records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
 
@@ -169,6 +175,7 @@ struct RecordFile::Impl {
   int beginWrite(std::chrono::milliseconds wait);
   int write(int (Impl::*op)());
   int doAdd();
+  int sealNext(long long& ptr, std::string& seal);
   int doPut();
   int doDelete();
   void bindRecord(records::Statement& s);

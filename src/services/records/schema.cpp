@@ -178,6 +178,7 @@ void RecordFile::Impl::close() {
   erase.finalize();
   count.finalize();
   setSuspect.finalize();
+  lastSeal.finalize();
   for (auto* s : {&recFwdFrom, &recFwdAfter, &recBwdFrom, &recBwdAfter}) s->finalize();
   keyStmts.clear();
   sqlite3_close_v2(db);
@@ -323,6 +324,8 @@ int RecordFile::Impl::verifyStructure() {
     while (s.step() == SQLITE_ROW) cols.insert(s.columnText(1));
   }
   if (!cols.count("ptr") || !cols.count("data") || !cols.count("memo")) return err::InvalidDataFile;
+  // A log made before its records were sealed gets the column from BUILD.
+  if (layout.sealed && !cols.count("seal")) return err::KeyMustBeRebuilt;
   for (size_t i = 0; i < n; ++i) {
     if (!cols.count(col(static_cast<int>(i)))) return err::KeyMustBeRebuilt;
   }
@@ -521,6 +524,13 @@ int RecordFile::Impl::rebuild() {
     cols.erase(k);
     set += (set.empty() ? "" : ", ") + k + " = quarv_key(" + std::to_string(i) + ", data)";
   }
+  if (layout.sealed && !cols.count("seal")) {
+    // The records before hold no seal: the chain starts after them.
+    if ((rc = records::execute(db, "ALTER TABLE records ADD COLUMN seal BLOB")) != SQLITE_OK) {
+      return failWith(rc);
+    }
+  }
+  cols.erase("seal");
   // Columns of keys that the layout no longer has hold nothing.
   for (const auto& c : cols) {
     if (c != "ptr" && c != "data" && c != "memo") {
@@ -589,6 +599,7 @@ int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
         "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
     for (size_t i = 0; i < layout.keys.size(); ++i)
       sql += ", " + col(static_cast<int>(i)) + " BLOB";
+    if (layout.sealed) sql += ", seal BLOB";
     sql += ")";
     rc = records::execute(c, sql.c_str());
   }
@@ -730,12 +741,20 @@ int RecordFile::Impl::rebuildByCopy() {
   long long count = 0, highest = 0;
   {
     Statement from, to;
+    const int sealParam = static_cast<int>(layout.keys.size()) + 4;
     std::string sql = "INSERT INTO records(ptr, data, memo";
     for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i));
+    if (layout.sealed) sql += ", seal";
     sql += ") VALUES(?1, ?2, ?3";
     for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", ?" + std::to_string(i + 4);
+    if (layout.sealed) sql += ", ?" + std::to_string(sealParam);
     sql += ")";
-    if (from.prepare(db, "SELECT ptr, data, memo FROM records NOT INDEXED") != SQLITE_OK ||
+    // The seals travel with their records (a log made before seals has none).
+    bool seals =
+        layout.sealed &&
+        from.prepare(db, "SELECT ptr, data, memo, seal FROM records NOT INDEXED") == SQLITE_OK;
+    if ((!seals &&
+         from.prepare(db, "SELECT ptr, data, memo FROM records NOT INDEXED") != SQLITE_OK) ||
         to.prepare(c, sql) != SQLITE_OK) {
       return failWith(err::InvalidDataFile);
     }
@@ -759,6 +778,13 @@ int RecordFile::Impl::rebuildByCopy() {
         } else {
           records::keyImage(layout, k, bytes, imgs[i]);
           to.bindBlob(static_cast<int>(i) + 4, imgs[i]);
+        }
+      }
+      if (layout.sealed) {
+        if (seals && !from.columnIsNull(3)) {
+          to.bindBlob(sealParam, from.columnBlob(3));
+        } else {
+          to.bindNull(sealParam);
         }
       }
       if (to.step() != SQLITE_DONE)

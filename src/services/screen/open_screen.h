@@ -167,6 +167,10 @@
 
 namespace quarv {
 
+class Field;
+class Surface;
+enum class Outcome;
+
 struct AcceptLoop : std::logic_error {
   using std::logic_error::logic_error;
 };
@@ -198,7 +202,7 @@ class OpenScreen : public Layer {
   void endPass() { pass_ = false; }
   int fields() const { return static_cast<int>(fields_.size()); }
   // Number of the menu field's chosen item (0 after Esc).
-  int choice() const { return choice_; }
+  int choice() const;
 
   // A field's place in screen coordinates: row and column (a list's or a
   // grid's bar, a repeated field's current cell, a menu's bar item), rows
@@ -227,91 +231,39 @@ class OpenScreen : public Layer {
   void bars(std::vector<Bar>& out) const override;
 
  private:
-  enum class Kind { Entry, Pass, Pause, Choice, TextBox, List, Grid, Repeat, Menu, Keystroke };
   enum class Dir { Forward, Back };
-  // How input at a field ended.
-  enum class End { Complete, Stay, Back, Alert };
 
-  struct Field {
-    Kind kind;
-    const Item* item;
-    bool visited = false;
-    bool inVisit = false;                 // a visit is under way (input arrived, not left)
-    std::string original;                 // content when input arrived (Esc restores it)
-    std::string hidden;                   // masked entry: the content behind the '*'s
-    std::vector<Spot> texts;              // choice texts as they stand now
-    std::vector<std::uint8_t> textAttrs;  // their attributes, fixed when first drawn
-    int pos = 0;                          // cursor in the text (entry, repeat, text box)
-    bool edited = false;                  // a key has edited or moved in this visit
-    int bar = 0;                          // highlighted text, menu item, list row, grid cell
-    bool barShown = false;
-  };
+  Field& at(int n) { return *fields_[n - 1]; }
+  const Field& at(int n) const { return *fields_[n - 1]; }
 
   // Drawing
   void draw();
   void drawItem(const Item& item);
-  void showField(Field& f);
-  void takeField(Field& f);
-  void eraseField(Field& f);
-  std::uint8_t attrAt(int row, int col, int attr) const;
   void putText(int row, int col, std::string_view text, int attr);
-  std::string cellsText(int row, int col, int width) const;
-  Field& at(int n) { return fields_[n - 1]; }
-  const Field& at(int n) const { return fields_[n - 1]; }
 
-  // ACCEPT
-  void arrive(int n);
+  // ACCEPT, in steps (accept.cpp)
+  void refuseSpinning();
+  void passOver(int n);             // a pass-through field: completes at once
+  bool passOn(int n);               // a completion pass: completes field n without a key
+  void arrive(int n);               // a visit begins
+  Outcome takeInput(int n);         // the one input loop: keys to the field until it says
+  bool settle(int n, Outcome end);  // where input goes next; false: go on at next_
   int readKey();
-  bool helpKey(int key);
   int previousVisited(int n) const;
-  bool passStep(int n);  // completion pass: true when field n completed without a key
   void markAnchor(int n);
-  End inputEntry(int n);
-  End inputPause(int n);
-  End inputChoice(int n);
-  End inputTextBox(int n);
-  End inputList(int n);
-  End inputGrid(int n);
-  End inputRepeat(int n);
-  End inputMenu(int n);
-  End inputKeystroke(int n);
-
-  // Entry and repeat helpers
-  struct Cell0 {
-    int row, col, width;
-  };
-  Cell0 entryCell(int n) const;
-  Format entryFormat(int n) const;
-  Var entryVar(int n) const;
-  std::string entryText(int n) const;
-  void setEntryText(int n, const std::string& text);
-  bool completeEntry(int n);
-  bool editLine(std::string& text, int& pos, int key, bool caps);
-  std::string entryContent(int n) const;
-  bool clearsOnType(int n) const;
-  void placeTextCursor(int row, int col);
-
-  // Choice, list, grid, menu helpers
-  void drawChoice(int n);
-  int gridCells(int n) const;
-  Rect gridCell(int n, int cell) const;
-  bool gridBlank(int n, int cell) const;
-  bool listBlank(int n, int row) const;
-  void drawMenu(int n);
-  void choose(int n);
 
   Screen def_;
   Rect area_;
   std::vector<Cell> saved_;
   std::uint8_t savedAttr_ = 0x07;
   Cursor savedCursor_;
-  std::vector<Field> fields_;
+  std::unique_ptr<Surface> surface_;
+  std::vector<std::unique_ptr<Field>> fields_;
   int current_ = 0;
   int next_ = 1;
   Dir dir_ = Dir::Forward;
   bool pass_ = false;
   bool changed_ = false;
-  int choice_ = 0;
   int lastCompleted_ = 0;
 };
 

@@ -1,0 +1,188 @@
+// Choice: an entry field with fixed texts beside it, one of them highlighted.
+#include <algorithm>
+#include <cstdlib>
+
+#include "services/screen/fields/line_field.h"
+#include "services/screen/fields/spots.h"
+#include "services/values/keys.h"
+#include "services/values/text.h"
+
+namespace quarv {
+namespace {
+
+std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
+
+class ChoiceField : public LineField {
+ public:
+  explicit ChoiceField(const Choice& c) : c_(c), texts_(c.texts) {}
+
+  void arrive(Surface& s) override {
+    original_ = text(s);
+    pos_ = 0;
+    edited_ = false;
+    bar_ = matching(clip(original_));
+  }
+  Outcome start(Surface& s) override {
+    highlight(s, bar_);
+    return Outcome::Wait;
+  }
+
+  Outcome key(Surface& s, int k) override {
+    const int count = static_cast<int>(texts_.size());
+    if (count == 0) {
+      if (k == key::Enter) return Outcome::Complete;
+      if (k == key::Esc || k == key::Up) return Outcome::Back;
+      return Outcome::Wait;
+    }
+    switch (k) {
+      case key::Tab:
+      case key::Right:
+        highlight(s, (bar_ + 1) % count);
+        return Outcome::Wait;
+      case key::ShiftTab:
+      case key::Left:
+        highlight(s, (bar_ + count - 1) % count);
+        return Outcome::Wait;
+      case key::Down: {
+        int i = nearestVertically(texts_, bar_, 1, false);
+        if (i < 0) {
+          store(s);
+          return Outcome::Complete;
+        }
+        highlight(s, i);
+        return Outcome::Wait;
+      }
+      case key::Up: {
+        int i = nearestVertically(texts_, bar_, -1, false);
+        if (i < 0) return Outcome::Back;
+        highlight(s, i);
+        return Outcome::Wait;
+      }
+      case key::Home:
+        highlight(s, 0);
+        return Outcome::Wait;
+      case key::End:
+        highlight(s, count - 1);
+        return Outcome::Wait;
+      case key::Enter:
+        store(s);
+        return Outcome::Complete;
+      case key::Esc:
+        return Outcome::Back;
+      default:
+        if (key::isCharacter(k)) {
+          int i = byLetter(texts_, bar_, k);
+          if (i < 0) {
+            beep();
+          } else {
+            highlight(s, i);
+          }
+        }
+        return Outcome::Wait;
+    }
+  }
+
+  bool passStep(Surface& s) override {
+    if (!inVisit) bar_ = texts_.empty() ? -1 : matching(clip(text(s)));
+    bool has = bar_ >= 0 && bar_ < static_cast<int>(texts_.size());
+    if (c_.required && (!has || clip(texts_[bar_].text).empty())) return false;
+    if (has) {
+      takeText(c_.var, format(), texts_[bar_].text);
+      show(s);
+    }
+    return true;
+  }
+
+  void show(Surface& s) override {
+    std::string value = clip(c_.var.text());
+    // One of the texts is always highlighted: the variable's, else the first.
+    bar_ = texts_.empty() ? -1 : 0;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (!clip(texts_[i].text).empty() && clip(texts_[i].text) == value) {
+        bar_ = static_cast<int>(i);
+      }
+    }
+    s.put(c_.row, c_.col, formatVar(c_.var, format()), c_.attr);
+    draw(s);
+  }
+  void take(Surface& s) override { takeText(c_.var, format(), text(s)); }
+  void erase(Surface& s) override {
+    s.put(c_.row, c_.col, blanks(format().width), c_.attr);
+    for (const Spot& t : texts_)
+      s.put(t.row, t.col, blanks(static_cast<int>(t.text.size())), c_.textAttr);
+  }
+
+  bool replaceText(Surface& s, int index, std::string_view text) override {
+    if (index < 1 || index > static_cast<int>(texts_.size())) return true;
+    Spot& t = texts_[index - 1];
+    std::size_t width = std::max(t.text.size(), text.size());
+    s.put(t.row, t.col, std::string(width, ' '), c_.textAttr);
+    t.text = std::string(text);
+    draw(s);
+    return true;
+  }
+
+ private:
+  At cell() const override { return {c_.row, c_.col, format().width}; }
+  Var var() const override { return c_.var; }
+  Format format() const override { return fieldFormat(c_.format, c_.var); }
+  int attr() const override { return c_.attr; }
+
+  static std::string blanks(int n) {
+    return std::string(static_cast<std::size_t>(std::max(n, 0)), ' ');
+  }
+
+  // The text that is this value, else the first.
+  int matching(const std::string& value) const {
+    int bar = 0;
+    for (std::size_t i = 0; i < texts_.size() && !value.empty(); ++i) {
+      if (clip(texts_[i].text) == value) bar = static_cast<int>(i);
+    }
+    return bar;
+  }
+
+  // The highlight moves to text i; the field shows it and the cursor stands
+  // on it (on the field when there are no texts).
+  void highlight(Surface& s, int i) {
+    if (texts_.empty()) {
+      s.cursorAt(c_.row, c_.col);
+      return;
+    }
+    bar_ = std::clamp(i, 0, static_cast<int>(texts_.size()) - 1);
+    setText(s, formatText(format(), texts_[bar_].text));
+    draw(s);
+    s.cursorAt(texts_[bar_].row, texts_[bar_].col);
+  }
+
+  void store(Surface& s) {
+    if (!texts_.empty()) takeText(c_.var, format(), texts_[bar_].text);
+    show(s);
+  }
+
+  void draw(Surface& s) {
+    if (textAttrs_.size() != texts_.size()) {
+      textAttrs_.clear();
+      for (const Spot& t : texts_) textAttrs_.push_back(s.attrAt(t.row, t.col, c_.textAttr));
+    }
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      std::uint8_t a = textAttrs_[i];
+      if (static_cast<int>(i) == bar_) {
+        a = c_.barAttr == kReverse   ? swapNibbles(a)
+            : c_.barAttr == kPainted ? a
+                                     : static_cast<std::uint8_t>(c_.barAttr);
+      }
+      s.put(texts_[i].row, texts_[i].col, texts_[i].text, a);
+    }
+  }
+
+  const Choice& c_;
+  std::vector<Spot> texts_;              // as they stand now
+  std::vector<std::uint8_t> textAttrs_;  // their attributes, fixed when first drawn
+  int bar_ = 0;                          // the highlighted text
+};
+
+}  // namespace
+
+std::unique_ptr<Field> fieldOf(const Choice& c) { return std::make_unique<ChoiceField>(c); }
+
+}  // namespace quarv
