@@ -135,11 +135,10 @@ void ReportJob::close() {
 
 void ReportJob::failed(const std::string& why) {
   if (!broken_ && problem_.empty()) {
-    std::string t = target_.empty() ? asked_ : target_;
-    problem_ =
-        printerPort(t) >= 0
-            ? "The printer " + named(t).substr(12) + " did not take the report (" + why + ")."
-            : "The report to " + named(t) + " is incomplete: writing failed (" + why + ").";
+    std::string where = named(target_.empty() ? asked_ : target_);
+    problem_ = where.starts_with("the printer ")
+                   ? "The " + where.substr(4) + " did not take the report (" + why + ")."
+                   : "The report to " + where + " is incomplete: writing failed (" + why + ").";
   }
   broken_ = true;
 }

@@ -1,7 +1,5 @@
 #include "reports/report_run.h"
 
-#include <cstring>
-
 #include "data/globals.h"
 #include "errors/chkerr.h"
 #include "reports/getdevice.h"

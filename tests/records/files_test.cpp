@@ -2,6 +2,8 @@
 // files, and keys rebuilt from the records.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -232,6 +234,67 @@ TEST_F(Files, NewFilesAreTheirOwnersAlone) {
     ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
     EXPECT_EQ(st.st_mode & 0777, 0600u) << p;
   }
+}
+
+// A statement that cannot be prepared or stepped, in record order or in
+// any key's order, is an error code, never an end of the file.
+TEST_F(Files, AReadThatFailsIsAnErrorInEveryOrderNeverAnEnd) {
+  struct Case {
+    const char* what;
+    std::string damage;
+    int order;  // -1 record order, else a key
+  };
+  const Case cases[] = {
+      {"a key's index gone", "DROP INDEX key0", 0},
+      {"the unique key's index gone", "DROP INDEX key2", 2},
+      {"the records gone", "ALTER TABLE records RENAME TO gone", -1},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    makeFile(10);
+    t.f.SHARE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    { Raw(path).exec(c.damage); }  // by another process, while the file is open
+    for (bool forward : {true, false}) {
+      c.order < 0 ? t.f.SET() : t.f.SET(t.f.key(c.order));
+      bool end = forward ? t.f.isEOF() : t.f.isBOF();
+      EXPECT_NE(ERRORCODE(), 0) << c.what;
+      EXPECT_TRUE(end) << c.what;  // a loop ends, and the code says why
+      forward ? t.f.NEXT() : t.f.PREVIOUS();
+      EXPECT_NE(ERRORCODE(), 0) << c.what;
+      EXPECT_NE(ERRORCODE(), 33) << c.what << ": " << ERROR();
+    }
+    t.f.CLOSE();
+  }
+}
+
+// In a folder that may not be written the engine cannot make the file's
+// log beside it: that is access denied, not a missing file.
+TEST_F(Files, AFolderThatMayNotBeWrittenIsAccessDeniedNotAMissingFile) {
+  makeFile(3);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // As a user that the folder's modes bind (the superuser they do not).
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::chown(tmp.dir.c_str(), kNobody, kNobody) != 0 ||
+          ::chown(path.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+          ::setuid(kNobody) != 0) {
+        ::_exit(90);
+      }
+    }
+    if (::chmod(tmp.dir.c_str(), 0555) != 0) ::_exit(91);
+    t.f.OPEN();
+    int own = ERRORCODE();
+    t.f.SHARE();
+    int shared = ERRORCODE();
+    ::_exit(own == 5 && shared == 5 ? 0 : own);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(tmp.dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "error code of OPEN";
 }
 
 TEST_F(Files, ALayoutOfAnotherRecordLengthIsRefused) {

@@ -2,6 +2,8 @@
 // full check (every record read, the database's own integrity check, every
 // key entry against its record, the record count); rebuild: a file's keys
 // made anew.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,7 +65,8 @@ Outcome checkOne(DataFile& f) {
   const std::string disk(layout.diskName);
   bool shared = layout.name == "USER" || layout.name == "LOG";
   shared ? f.file.SHARE() : f.file.OPEN();
-  if (ERRORCODE() == err::AccessDenied) {
+  // In a folder that may not be written, access is denied to everyone.
+  if (ERRORCODE() == err::AccessDenied && ::access(".", W_OK) == 0) {
     std::string who = processesUsing(f);
     return {Outcome::InUse, "in use by " + (who.empty() ? "another program" : who)};
   }
@@ -76,7 +79,7 @@ Outcome checkOne(DataFile& f) {
   int code = 0;
   {
     Progress progress("Checking " + disk);
-    progress.during("every record and key", records, [&] {
+    progress.during("reading and comparing", records, [&] {
       f.file.verifyKeys();
       code = ERRORCODE();
     });

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "ical.h"
 #include "printable.h"
 #include "progress.h"
 #include "services/crypto/secure.h"
@@ -90,7 +91,14 @@ int main(int argc, char** argv) {
   ex->add_flag("--vcard", vcard,
                "Write vCard 4.0 cards instead of CSV (ADDRESS and DIRECT): names, organisation, "
                "telephone numbers, e-mail, address and memo, each card with a stable UID");
-  ex->callback([&] { run = [&] { vcard ? exportVcards(name, key) : exportFile(name, key); }; });
+  bool ical = false;
+  ex->add_flag("--ical", ical,
+               "Write iCalendar (APPTS): a 30-minute event per slot, notes all-day");
+  ex->callback([&] {
+    run = [&] {
+      ical ? exportIcal(name) : vcard ? exportVcards(name, key) : exportFile(name, key);
+    };
+  });
 
   auto* im = app.add_subcommand("import", "Add the records of CSV on standard input, all or none");
   im->add_option("NAME", name, "File name, as DIRECT")->required();
@@ -100,7 +108,13 @@ int main(int argc, char** argv) {
   im->add_flag("--truncate", truncate,
                "With --vcard: cut texts too long for their fields, listing each cut, instead of "
                "refusing the file");
-  im->callback([&] { run = [&] { vcard ? importVcards(name, truncate) : importFile(name); }; });
+  im->add_flag("--ical", ical,
+               "Read iCalendar (APPTS) into the slots and notes, listing what cannot go in");
+  im->callback([&] {
+    run = [&] {
+      ical ? importIcal(name) : vcard ? importVcards(name, truncate) : importFile(name);
+    };
+  });
 
   long count = 0;
   std::uint64_t seed = 1;

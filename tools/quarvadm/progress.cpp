@@ -102,8 +102,8 @@ void Progress::during(std::string name, long records, const std::function<void()
   auto line = [&] {
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::string text = what_ + ": " + phase_ +
-                       (total_ > 0 ? " of " + withCommas(total_) + " records" : std::string()) +
-                       ", " + seconds(s) + " so far";
+                       (total_ > 0 ? " " + withCommas(total_) + " records" : std::string()) + ", " +
+                       seconds(s) + " so far";
     std::string out = "\r" + text + "\033[K";
     writeAll(out.data(), out.size());
     lineShown = 1;

@@ -1,5 +1,8 @@
 #include "services/records/engine.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +18,20 @@ int Statement::prepare(sqlite3* db, const std::string& sql) {
 int execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
+
+namespace {
+
+bool missingJournalOfExistingFile(sqlite3* db) {
+  const char* file = sqlite3_db_filename(db, "main");
+  struct stat st {};
+  if (file == nullptr || *file == 0 || ::stat(file, &st) != 0) return false;
+  std::string folder(file);
+  auto slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : folder.substr(0, slash == 0 ? 1 : slash);
+  return ::access(folder.c_str(), W_OK) != 0;
+}
+
+}  // namespace
 
 int reportEngineError(sqlite3* db, int rc) {
   int code = 0;
@@ -51,6 +68,10 @@ int reportEngineError(sqlite3* db, int rc) {
       break;
     case SQLITE_CANTOPEN: {
       int e = db ? sqlite3_system_errno(db) : 0;
+      // The file is there, but its log or journal could not be made beside
+      // it: a folder that may not be written is access denied, not a
+      // missing file.
+      if (e == ENOENT && db && missingJournalOfExistingFile(db)) e = EACCES;
       code = e == ENOENT ? err::FileNotFound : e == EACCES ? err::AccessDenied : err::OsError;
       if (code == err::OsError) setOsError(e ? std::strerror(e) : "CANNOT OPEN FILE");
       break;

@@ -50,6 +50,7 @@ bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
 int RecordFile::Impl::fail(int rc) {
   if (isCorrupt(rc)) markSuspect();
+  if ((rc & 0xFF) == SQLITE_FULL) diskFull = true;
   return records::reportEngineError(db, rc);
 }
 
@@ -131,7 +132,11 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
              s.image1, from.ptr);
       }
     }
-    if (s.stmt && !s.stmt->ready()) s.done = true, s.stmt = nullptr;
+    if (s.stmt && !s.stmt->ready()) {
+      s.stmt = nullptr;
+      s.done = true;
+      s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
+    }
     return;
   }
   if (forward) {
@@ -171,7 +176,7 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
   if ((s.stmt && !s.stmt->ready()) || (s.next && !s.next->ready())) {
     s.stmt = s.next = nullptr;
     s.done = true;
-    streamError = records::reportEngineError(db, sqlite3_errcode(db));
+    s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
   }
 }
 
@@ -190,10 +195,12 @@ bool RecordFile::Impl::fetch(Stream& s) {
       s.stmt->bindBlob(1, s.image2.data(), static_cast<int>(s.image2.size()));
       continue;
     }
-    if (rc != SQLITE_DONE) streamError = fail(rc);
+    if (rc != SQLITE_DONE) s.error = fail(rc);
     s.stmt = nullptr;
     s.done = true;
   }
+  // A failed stream stays failed until it is started again.
+  if (s.error) setErrorCode(streamError = s.error);
   return false;
 }
 
@@ -304,8 +311,24 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
   }
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = false;
+  dropLogAfterFullDisk();
   if (code != err::OsError) setErrorCode(code);
   return code;
+}
+
+// A write that met a full disk is undone; its pages must not stay behind in
+// the log, where they hold the space and stand in the next start's way.
+void RecordFile::Impl::dropLogAfterFullDisk() {
+  if (!diskFull || db == nullptr || !sqlite3_get_autocommit(db)) return;
+  diskFull = false;
+  int saved = ERRORCODE();
+  std::string text = ERROR();
+  records::execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  if (saved == err::OsError) {
+    setOsError(text);
+  } else {
+    setErrorCode(saved);
+  }
 }
 
 // The pointer the next record gets (never one used before) and its seal,
@@ -581,8 +604,8 @@ records::Stream& RecordFile::Impl::synced(bool forward) {
 void RecordFile::Impl::step(bool forward) {
   if (!db) return setErrorCode(err::FileNotOpen);
   Way ahead = way(forward), behind = way(!forward);
-  records::Stream& stream = synced(forward);
   streamError = 0;
+  records::Stream& stream = synced(forward);
   if (!fetch(stream)) {
     if (!streamError) setErrorCode(err::RecordNotAvailable);  // past the end or start
     return endRead();
@@ -603,9 +626,12 @@ void RecordFile::Impl::step(bool forward) {
 bool RecordFile::Impl::atEnd(bool forward) {
   if (!db) return true;
   int saved = ERRORCODE();
-  bool more = fetch(synced(forward));
+  records::Stream& stream = synced(forward);
+  bool more = fetch(stream);
+  // A read that failed ends a loop all the same, and says why.
+  int failure = stream.error;
   endRead();
-  setErrorCode(saved);
+  setErrorCode(failure ? failure : saved);
   return !more;
 }
 
@@ -825,6 +851,7 @@ void RecordFile::endBatch() {
     records::execute(m.db, "PRAGMA cache_size = -65536");
     m.batch = false;
     m.endBulk();
+    m.dropLogAfterFullDisk();
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
     if (code != err::OsError) setErrorCode(code);
     return;
@@ -837,6 +864,7 @@ void RecordFile::endBatch() {
   if (rc != SQLITE_OK) {
     m.fail(rc);
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
+    m.dropLogAfterFullDisk();
     return;
   }
   setErrorCode(err::None);
@@ -848,6 +876,7 @@ void RecordFile::cancelBatch() {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
     records::execute(m.db, "PRAGMA cache_size = -65536");
+    m.dropLogAfterFullDisk();
     // Statements prepared while the orders were gone must not outlive
     // the rollback that brings them back.
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());

@@ -29,7 +29,9 @@
 // Reading. NEXT and PREVIOUS past the ends give 33 RECORD NOT AVAILABLE
 // and leave the buffer as it was. isEOF is true when NEXT has nothing more
 // to read (at once after NEXT returned the last record; on an empty
-// order both ends are reached). isEOF and isBOF leave the error code.
+// order both ends are reached). isEOF and isBOF leave the error code,
+// unless the read ahead failed: then they are true and the error code is
+// that failure, in every order (a failure is never taken for an end).
 // Duplicates of a key follow in the order of their record pointers.
 //
 // Writing. Each write outside a hold is a transaction of its own and is on

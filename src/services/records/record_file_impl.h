@@ -70,11 +70,13 @@ struct Stream {
   std::string image1, image2;  // bound to the phases (must outlive them)
   bool rowReady = false;       // stmt stands on a row not yet taken
   bool done = false;
+  int error = 0;  // the failure that ended it (a prepare or a step): never an end of file
   void reset() {
     if (stmt) stmt->reset();
     if (next) next->reset();
     stmt = next = nullptr;
     rowReady = done = false;
+    error = 0;
   }
   bool active() const { return stmt != nullptr; }
 };
@@ -146,12 +148,14 @@ struct RecordFile::Impl {
   int createSchemaObjects(sqlite3* c);
 
   // record_file.cpp
-  int fail(int rc);  // the engine's rc as the error code; marks damage
+  int fail(int rc);       // the engine's rc as the error code; marks damage
+  bool diskFull = false;  // a failure of this write met a full disk
+  void dropLogAfterFullDisk();
   records::Statement& stmtFor(records::Statement& s, const std::string& sql);
   records::Statement& keyStmt(records::Statement records::OrderStatements::*which);
   void startStream(records::Stream& s, bool forward, const records::Bound& from);
   bool fetch(records::Stream& s);
-  int streamError = 0;
+  int streamError = 0;  // of the last fetch or start
   void resetStreams();
   void endRead();
   bool loadRow(records::Statement& s, int dataCol, int memoCol);

@@ -1,0 +1,194 @@
+// quarvadm export APPTS --ical read by a real iCalendar parser (Debian's
+// python3-icalendar), and a file made by that parser imported back into
+// the slots and notes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/installation.h"
+#include "services/values/dates.h"
+
+namespace quarv {
+namespace {
+
+using namespace testing;
+
+constexpr const char* kPython = "/usr/bin/python3";
+
+// The tool and the parser both work in this zone for the test.
+class InZone {
+ public:
+  explicit InZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old, had_ = true;
+    setenv("TZ", zone, 1);
+  }
+  ~InZone() { had_ ? setenv("TZ", saved_.c_str(), 1) : unsetenv("TZ"); }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+bool haveIcalendar() {
+  return std::system((std::string(kPython) + " -c 'import icalendar' 2>/dev/null").c_str()) == 0;
+}
+
+std::string readText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs a Python script of the test in the installation's directory; its
+// standard output and exit status.
+int python(const Installation& inst, const std::string& script, std::string& out,
+           const std::string& arg = "") {
+  std::filesystem::path file = inst.file("check.py"), result = inst.file("check.out");
+  std::ofstream(file) << script;
+  std::string cmd =
+      std::string(kPython) + " " + file.string() + " " + arg + " > " + result.string() + " 2>&1";
+  int rc = std::system(cmd.c_str());
+  out = readText(result);
+  return rc;
+}
+
+const char* kReadExport = R"(
+import sys, datetime, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+for tz in cal.walk('VTIMEZONE'):
+    print('ZONE', tz['TZID'], ' '.join(sorted(
+        c.name + c['TZOFFSETTO'].to_ical() for c in tz.subcomponents)))
+for ev in cal.walk('VEVENT'):
+    start = ev.decoded('DTSTART')
+    if isinstance(start, datetime.datetime):
+        minutes = int(ev.decoded('DURATION').total_seconds() // 60)
+        print('EVENT', ev['UID'], start.strftime('%Y-%m-%d %H:%M'), start.utcoffset(),
+              ev['DTSTART'].params['TZID'], minutes, str(ev['SUMMARY']))
+    else:
+        print('NOTES', ev['UID'], start.isoformat(), repr(str(ev['DESCRIPTION'])))
+)";
+
+TEST(IcalEndToEnd, TheExportIsReadByARealParser) {
+  if (!haveIcalendar()) GTEST_SKIP() << "python3-icalendar is not installed (scripts/install-deps)";
+  InZone zone("Europe/Berlin");
+  Installation inst;
+  std::string winter = std::to_string(dateNumber(1, 15, 2026));
+  std::string summer = std::to_string(dateNumber(7, 3, 2026));
+  ASSERT_EQ(inst.tool({"import", "APPTS"},
+                      "APP:DATE,APP:APPOINTMENT[1],APP:APPOINTMENT[19],APP:APPOINTMENT[48]\n" +
+                          winter + ",Midnight,\"Caf\xC3\xA9, room 4; bring \\ slides\",Late\n" +
+                          summer + ",,Summer,\n"),
+            0);
+  std::string ics;
+  ASSERT_EQ(inst.tool({"export", "APPTS", "--ical"}, "", &ics), 0) << ics;
+  std::ofstream(inst.file("out.ics"), std::ios::binary) << ics;
+
+  std::string out;
+  ASSERT_EQ(python(inst, kReadExport, out, inst.file("out.ics").string()), 0) << out << ics;
+  EXPECT_EQ(out,
+            "ZONE Europe/Berlin DAYLIGHT+0200 STANDARD+0100\n"
+            "EVENT 20260115T0000@appts.quarvin 2026-01-15 00:00 1:00:00 Europe/Berlin 30 Midnight\n"
+            "EVENT 20260115T0900@appts.quarvin 2026-01-15 09:00 1:00:00 Europe/Berlin 30 "
+            "Caf\xC3\xA9, room 4; bring \\ slides\n"
+            "EVENT 20260115T2330@appts.quarvin 2026-01-15 23:30 1:00:00 Europe/Berlin 30 Late\n"
+            "EVENT 20260703T0900@appts.quarvin 2026-07-03 09:00 2:00:00 Europe/Berlin 30 Summer\n")
+      << ics;
+  // The same slots keep their UIDs in a second export.
+  std::string again;
+  ASSERT_EQ(inst.tool({"export", "APPTS", "--ical"}, "", &again), 0);
+  for (const char* uid : {"UID:20260115T0900@appts.quarvin", "UID:20260703T0900@appts.quarvin"})
+    EXPECT_NE(again.find(uid), std::string::npos) << uid;
+}
+
+const char* kMakeFile = R"(
+import datetime, pytz, icalendar
+berlin = pytz.timezone('Europe/Berlin')
+cal = icalendar.Calendar()
+cal.add('prodid', '-//a parser of the test//')
+cal.add('version', '2.0')
+def event(uid, summary, start, end=None, **more):
+    e = icalendar.Event()
+    e.add('uid', uid)
+    e.add('dtstamp', datetime.datetime(2026, 1, 1, tzinfo=pytz.utc))
+    e.add('summary', summary)
+    e.add('dtstart', start)
+    if end is not None:
+        e.add('dtend', end)
+    for k, v in more.items():
+        e.add(k, v)
+    cal.add_component(e)
+event('a', 'Zahnarzt M\u00fcller; Raum 4', berlin.localize(datetime.datetime(2026, 7, 3, 9, 0)),
+      berlin.localize(datetime.datetime(2026, 7, 3, 10, 0)))
+event('b', 'Call Bob', datetime.datetime(2026, 7, 3, 12, 30, tzinfo=pytz.utc),
+      duration=datetime.timedelta(minutes=30))
+event('c', 'Holiday', datetime.date(2026, 7, 4), datetime.date(2026, 7, 5),
+      description='Line one\nLine two, with a comma')
+event('d', 'Quarter past', berlin.localize(datetime.datetime(2026, 7, 3, 11, 15)),
+      berlin.localize(datetime.datetime(2026, 7, 3, 11, 45)))
+event('e', 'Clash', berlin.localize(datetime.datetime(2026, 7, 3, 9, 30)),
+      berlin.localize(datetime.datetime(2026, 7, 3, 10, 0)))
+event('f', 'Costs 5 \u20ac', berlin.localize(datetime.datetime(2026, 7, 3, 16, 0)))
+event('g', 'Weekly', berlin.localize(datetime.datetime(2026, 7, 6, 8, 0)),
+      rrule={'freq': 'weekly'})
+event('h', 'Too early', berlin.localize(datetime.datetime(1750, 7, 3, 8, 0)))
+open('made.ics', 'wb').write(cal.to_ical())
+)";
+
+TEST(IcalEndToEnd, AFileMadeByARealParserIsImportedIntoTheSlotsAndNotes) {
+  if (!haveIcalendar()) GTEST_SKIP() << "python3-icalendar is not installed (scripts/install-deps)";
+  InZone zone("Europe/Berlin");
+  Installation inst;
+  std::string out;
+  ASSERT_EQ(python(inst, "import os\nos.chdir('" + inst.dir().string() + "')\n" + kMakeFile, out),
+            0)
+      << out;
+  std::string made = readText(inst.file("made.ics"));
+  ASSERT_FALSE(made.empty());
+
+  std::string report;
+  EXPECT_EQ(inst.tool({"import", "APPTS", "--ical"}, made, &report), 1) << report;
+  for (const char* reason :
+       {"\"Quarter past\" (line", "does not start on a half hour", "\"Clash\"",
+        "its slot 09:30 is taken", "\"Costs 5 \xE2\x82\xAC\"", "which the data files cannot hold",
+        "\"Weekly\"", "it repeats", "\"Too early\"", "outside 1801 to 2099",
+        "3 of 8 events placed, 2 days written."})
+    EXPECT_NE(report.find(reason), std::string::npos) << reason << "\n" << report;
+
+  std::string ics;
+  ASSERT_EQ(inst.tool({"export", "APPTS", "--ical"}, "", &ics), 0) << ics;
+  for (const char* line :
+       {"DTSTART;TZID=Europe/Berlin:20260703T090000\r\nDURATION:PT30M\r\n"
+        "SUMMARY:Zahnarzt M\xC3\xBCller\\; Raum 4\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T093000\r\nDURATION:PT30M\r\n"
+        "SUMMARY:Zahnarzt M\xC3\xBCller\\; Raum 4\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T143000\r\nDURATION:PT30M\r\nSUMMARY:Call Bob\r\n",
+        "DTSTART;VALUE=DATE:20260704\r\n", "DESCRIPTION:Line one\\nLine two\\, with a comma\r\n"})
+    EXPECT_NE(ics.find(line), std::string::npos) << line << "\n" << ics;
+  EXPECT_EQ(ics.find("T1000"), std::string::npos) << "the event ends at 10:00" << ics;
+  EXPECT_EQ(ics.find("T1600"), std::string::npos) << ics;
+}
+
+TEST(IcalEndToEnd, NothingIsWrittenUnlessTheWholeFileIsRead) {
+  InZone zone("Europe/Berlin");
+  Installation inst;
+  std::string report;
+  EXPECT_EQ(inst.tool({"import", "APPTS", "--ical"},
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260703T090000\r\nSUMMARY:Fine\r\n"
+                      "END:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:2026070\r\nSUMMARY:Broken\r\nEND:VEVENT\r\n"
+                      "END:VCALENDAR\r\n",
+                      &report),
+            1);
+  std::string csv;
+  inst.tool({"export", "APPTS"}, "", &csv);
+  EXPECT_EQ(csv.find("Fine"), std::string::npos) << csv;
+}
+
+}  // namespace
+}  // namespace quarv

@@ -1,0 +1,149 @@
+// export APPTS --ical (ical.h).
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "cp437.h"
+#include "data/appts.h"
+#include "ical.h"
+#include "ical_text.h"
+#include "ical_zone.h"
+#include "services/values/dates.h"
+#include "services/values/error.h"
+#include "store.h"
+#include "tool_error.h"
+
+namespace quarv::adm {
+namespace {
+
+using ical::contentLine;
+using ical::escapeText;
+
+constexpr int kTimeSlots = 48;
+
+std::string dateText(long date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", yearOf(date), monthOf(date), dayOf(date));
+  return buf;
+}
+
+// The day after, by the civil calendar (31 December 2099 has one too).
+std::string nextDayText(long date) {
+  std::tm tm{};
+  tm.tm_year = yearOf(date) - 1900;
+  tm.tm_mon = monthOf(date) - 1;
+  tm.tm_mday = dayOf(date) + 1;
+  timegm(&tm);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return buf;
+}
+
+std::string slotTime(int slot) {
+  char buf[8];
+  int minutes = (slot - 1) * 30;
+  std::snprintf(buf, sizeof buf, "%02d%02d", minutes / 60, minutes % 60);
+  return buf;
+}
+
+std::string utcNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// The notes as lines without trailing blanks, the empty lines at the end
+// left out; UTF-8.
+std::string notesText(const Text<1260>& memo) {
+  std::string out, pending;
+  for (std::size_t at = 0; at < memo.size(); at += 70) {
+    std::string line(memo.view().substr(at, 70));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    pending += toUtf8(line);
+    if (!line.empty()) {
+      out += pending;
+      pending.clear();
+    }
+    pending += '\n';
+  }
+  return out;
+}
+
+class Writer {
+ public:
+  ~Writer() { flush(); }
+  void line(const std::string& l) {
+    buf_ += contentLine(l);
+    if (buf_.size() > (1 << 20)) flush();
+  }
+  void raw(const std::string& s) { buf_ += s; }
+  void flush() {
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), stdout) != buf_.size())
+      throw ToolError("Cannot write to standard output.");
+    buf_.clear();
+  }
+
+ private:
+  std::string buf_;
+};
+
+}  // namespace
+
+void requireAppts(const std::string& name) {
+  if (&fileNamed(name) != &fileNamed("APPTS"))
+    throw ToolError("--ical works on APPTS, the appointments, not on " + name + ".");
+}
+
+void exportIcal(const std::string& name) {
+  requireAppts(name);
+  std::string zone = ical::localZoneName();
+  std::string timezone = ical::vtimezone(zone);
+  DataFile& f = fileNamed("APPTS");
+  loadOwnerPasswords();
+  openFile(f, IfMissing::Fail);
+
+  std::string stamp = utcNow();
+  Writer out;
+  out.line("BEGIN:VCALENDAR");
+  out.line("VERSION:2.0");
+  out.line("PRODID:-//QUARVIN//quarvadm//EN");
+  out.line("CALSCALE:GREGORIAN");
+  out.raw(timezone);
+  APPTS.SET(APPTS.DATE_KEY);
+  check(f, "SET");
+  while (!APPTS.isEOF()) {
+    APPTS.NEXT();
+    check(f, "NEXT");
+    long date = APP.DATE;
+    if (date < kFirstDate || date > kLastDate) continue;  // no day of the calendar
+    std::string day = dateText(date);
+    for (int k = 1; k <= kTimeSlots; ++k) {
+      const Text<40>& text = APP.APPOINTMENT[k - 1];
+      if (text.blank()) continue;
+      out.line("BEGIN:VEVENT");
+      out.line("UID:" + day + "T" + slotTime(k) + "@appts.quarvin");
+      out.line("DTSTAMP:" + stamp);
+      out.line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
+      out.line("DURATION:PT30M");
+      out.line("SUMMARY:" + escapeText(toUtf8(text.str())));
+      out.line("END:VEVENT");
+    }
+    if (!APP.COMMENTS.blank()) {
+      out.line("BEGIN:VEVENT");
+      out.line("UID:" + day + "@notes.appts.quarvin");
+      out.line("DTSTAMP:" + stamp);
+      out.line("DTSTART;VALUE=DATE:" + day);
+      out.line("DTEND;VALUE=DATE:" + nextDayText(date));
+      out.line("SUMMARY:Notes");
+      out.line("DESCRIPTION:" + escapeText(notesText(APP.COMMENTS)));
+      out.line("TRANSP:TRANSPARENT");
+      out.line("END:VEVENT");
+    }
+  }
+  out.line("END:VCALENDAR");
+}
+
+}  // namespace quarv::adm

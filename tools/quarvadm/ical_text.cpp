@@ -1,0 +1,177 @@
+#include "ical_text.h"
+
+#include "tool_error.h"
+
+namespace quarv::adm::ical {
+
+std::string escapeText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+      case ';':
+      case ',':
+        out += '\\';
+        out += c;
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescapeText(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    char c = value[++i];
+    out += c == 'n' || c == 'N' ? '\n' : c;
+  }
+  return out;
+}
+
+std::string contentLine(std::string_view line) {
+  std::string out;
+  std::size_t octets = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    std::size_t n = 1;  // the octets of this UTF-8 character
+    auto b = static_cast<unsigned char>(line[i]);
+    if (b >= 0xF0) {
+      n = 4;
+    } else if (b >= 0xE0) {
+      n = 3;
+    } else if (b >= 0xC0) {
+      n = 2;
+    }
+    n = std::min(n, line.size() - i);
+    if (octets + n > 75) {
+      out += "\r\n ";
+      octets = 1;
+    }
+    out.append(line.substr(i, n));
+    octets += n;
+    i += n;
+  }
+  return out + "\r\n";
+}
+
+namespace {
+
+bool validUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int more = b < 0x80                ? 0
+               : b >= 0xC2 && b < 0xE0 ? 1
+               : b >= 0xE0 && b < 0xF0 ? 2
+               : b >= 0xF0 && b < 0xF5 ? 3
+                                       : -1;
+    if (more < 0 || i + more >= s.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+std::string upperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// name *(";" param) ":" value, where a quoted parameter value may hold
+// ";", ":" and ",".
+Property parseLine(const std::string& line, int number) {
+  auto fail = [&] {
+    return ToolError("line " + std::to_string(number) + " is no iCalendar content line.");
+  };
+  Property p;
+  p.line = number;
+  std::size_t i = 0;
+  auto nameEnd = [&](std::size_t from) {
+    std::size_t j = from;
+    while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '-'))
+      ++j;
+    return j;
+  };
+  std::size_t j = nameEnd(0);
+  if (j == 0) throw fail();
+  p.name = upperAscii(line.substr(0, j));
+  i = j;
+  while (i < line.size() && line[i] == ';') {
+    j = nameEnd(i + 1);
+    if (j == i + 1 || j >= line.size() || line[j] != '=') throw fail();
+    std::string param = upperAscii(line.substr(i + 1, j - i - 1));
+    std::string value;
+    i = j + 1;
+    for (;;) {  // one or more values, separated by ","
+      if (i < line.size() && line[i] == '"') {
+        std::size_t close = line.find('"', i + 1);
+        if (close == std::string::npos) throw fail();
+        value += line.substr(i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        std::size_t end = line.find_first_of(";:,", i);
+        if (end == std::string::npos) throw fail();
+        value += line.substr(i, end - i);
+        i = end;
+      }
+      if (i < line.size() && line[i] == ',') {
+        value += ',';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    p.params[param] = value;
+  }
+  if (i >= line.size() || line[i] != ':') throw fail();
+  p.value = line.substr(i + 1);
+  return p;
+}
+
+}  // namespace
+
+std::vector<Property> readContentLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<Property> out;
+  std::string logical;
+  int number = 0, startLine = 0;
+  auto finish = [&] {
+    if (!logical.empty()) out.push_back(parseLine(logical, startLine));
+    logical.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t nl = text.find('\n', at);
+    std::string_view raw =
+        text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    at = nl == std::string_view::npos ? text.size() : nl + 1;
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (!validUtf8(raw)) throw ToolError("line " + std::to_string(number) + " is not UTF-8.");
+    if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
+      if (logical.empty())
+        throw ToolError("line " + std::to_string(number) + " continues nothing.");
+      logical.append(raw.substr(1));  // a folded line goes on
+      continue;
+    }
+    finish();
+    if (!raw.empty()) {
+      logical = raw;
+      startLine = number;
+    }
+  }
+  finish();
+  return out;
+}
+
+}  // namespace quarv::adm::ical
