@@ -90,6 +90,21 @@ std::string readAll(const fs::path& p) {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+std::string bytesOfHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The data files' key as the data layer makes it from the settings.
+std::string dataKey(const Settings& s) {
+  auto how = s.keyDerivation == Settings::KeyDerivation::Blake2b ? records::KeyDerivation::Blake2b
+                                                                 : records::KeyDerivation::Argon2id;
+  records::CipherKey key(s.dataPassword, bytesOfHex(s.cipherSalt), how);
+  return key.pragmaText();
+}
+
 // The report as the user runs it, to REPORT.TXT.
 double runReport() {
   DIRECT.OPEN();
@@ -120,7 +135,7 @@ double runReference() {
   auto t0 = Clock::now();
   sqlite3* db = nullptr;
   check(sqlite3_open_v2("DIRECT.DAT", &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-  const std::string& key = records::rawKeyFor(settings().dataPassword);
+  const std::string key = dataKey(settings());
   sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
   check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096; PRAGMA cache_size = -65536", nullptr,
                      nullptr, nullptr),

@@ -174,7 +174,8 @@ TEST(ViewEndToEnd, AReportToTheScreenFromTheReportMenu) {
   s.send(wanted);
   s.send(kEnter);
   ASSERT_TRUE(s.waitForText("*** Found ***")) << s.text();
-  EXPECT_EQ(cells(s, 2, 1, 12), wanted) << s.text();
+  // The message and the page can come in two updates: wait for the page.
+  EXPECT_TRUE(s.waitFor([&] { return cells(s, 2, 1, 12) == wanted; })) << s.text();
 
   s.send(kEsc);
   ASSERT_TRUE(s.waitForText("REPORT MENU")) << s.text();
