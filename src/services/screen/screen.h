@@ -56,7 +56,8 @@
 //   Keystroke  yes    takes exactly one key per input, shows nothing, adds
 //                     1 to its index (a password typed one key at a time)
 //
-// The keys each field takes are told in open_screen.h.
+// The keys each field takes are told in open_screen.h; each kind of field is
+// a type of its own in fields/ (field.h tells how to add one).
 #pragma once
 
 #include <cstdint>
