@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,20 @@ TEST(ToolTransfer, TextsTakeTheCharactersTheProgramTakes) {
                 .out.find("\r\nStra\xC3\x9F"
                           "e,"),
             std::string::npos);
+}
+
+TEST(ToolVersion, BothProgramsSayTheirVersion) {
+  ToolDir dir;
+  ToolRun tool = dir.run({"--version"});
+  EXPECT_EQ(tool.code, 0);
+  EXPECT_EQ(tool.out, "quarvadm " QUARV_VERSION "\n");
+  std::string out;
+  FILE* p = popen(QUARV3_PATH " --version", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[128];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(out, "quarv3 " QUARV_VERSION "\n");
 }
 
 TEST(ToolLevels, AboveNineIsAnAccountRefusedEverywhere) {
