@@ -168,7 +168,10 @@ std::optional<ContentLine> splitContentLine(std::string_view line) {
 
 std::string VcardProperty::text() const {
   std::string out;
-  for (std::size_t i = 0; i < components.size(); ++i) out += (i ? ";" : "") + components[i];
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i) out += ';';
+    out += components[i];
+  }
   return out;
 }
 

@@ -149,8 +149,8 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   card += vcardLine("FN", "", vcardEscape(fn));
   card += vcardLine("N", "", vcardEscape(last) + ";" + vcardEscape(first) + ";;;");
   if (!w.field(c.org).empty() || !w.field(c.unit).empty())
-    card +=
-        vcardLine("ORG", "", w.escaped(c.org) + (c.unit.empty() ? "" : ";" + w.escaped(c.unit)));
+    card += vcardLine(
+        "ORG", "", c.unit.empty() ? w.escaped(c.org) : w.escaped(c.org) + ';' + w.escaped(c.unit));
   auto put = [&](std::string_view property, std::string_view params, std::string_view fieldName) {
     if (!fieldName.empty() && !w.field(fieldName).empty())
       card += vcardLine(property, params, w.escaped(fieldName));
@@ -162,7 +162,8 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   std::string adr;
   bool anyAdr = false;
   for (std::size_t i = 0; i < c.adr.size(); ++i) {
-    adr += (i ? ";" : "") + w.escaped(c.adr[i]);
+    if (i) adr += ';';
+    adr += w.escaped(c.adr[i]);
     anyAdr = anyAdr || !w.field(c.adr[i]).empty();
   }
   if (anyAdr) card += vcardLine("ADR", ";TYPE=work", adr);

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ struct RecordFile::Impl {
 
   // schema.cpp
   int open(bool exclusive, bool forBuild);
+  int lookAtFile();
+  int connect(const std::string& file, bool exclusive);
+  int readDescription(std::map<std::string, std::string>& meta);
+  int checkDescription(std::map<std::string, std::string>& meta);
+  int useJournal();
   int create();
   int rebuild();
   int checkSchemaObjects();  // 36 when the file holds an object the layer did not make

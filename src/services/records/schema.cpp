@@ -200,104 +200,99 @@ void RecordFile::Impl::markSuspect() {
   records::execute(db, "UPDATE meta SET value = 'suspect' WHERE name = 'state'");
 }
 
+// Opening, in its steps: lock the file, look at it before the engine does,
+// connect, read the file's description of itself, check it and its schema,
+// choose the journal, and check the keys (BUILD remakes them instead).
+// Each step gives 0 or the code that refuses the file, which is then closed.
 int RecordFile::Impl::open(bool exclusive, bool forBuild) {
   close();
   covering = layout.recordLength + layout.memoSize() <= kCoveringLimit;
   const std::string p = path.empty() ? std::string(layout.diskName) : path;
   if (int code = lock.acquire(p, exclusive)) return code;
-
-  // Look at the file before the engine does, so that a file that is not
-  // ours is never written to (the engine would make an empty file a new
-  // database).
-  unsigned char head[16];
-  long long size = 0;
-  bool plain = lock.readHeader(head, 16, size) && std::memcmp(head, kSqliteMagic, 16) == 0;
-  auto refuse = [&](int code) {
-    close();
-    setErrorCode(code);
-    return code;
-  };
-  if (size < 512) return refuse(err::InvalidDataFile);
-  if (!key && !plain) return refuse(err::InvalidDataFile);
-  if (key && plain) return refuse(err::InvalidAccessCode);
-
-  int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) rc = configureConnection(db, exclusive);
-  if (rc != SQLITE_OK) {
-    int code = records::reportEngineError(db, rc);
-    close();
-    setErrorCode(code);
-    return code;
-  }
-
-  // The file's own description of itself.
   std::map<std::string, std::string> meta;
-  {
-    Statement s;
-    rc = s.prepare(db, "SELECT name, value FROM meta");
-    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-      rc = s.step();
-      if (rc == SQLITE_ROW) meta[s.columnText(0)] = s.columnText(1);
-    }
-    if (rc != SQLITE_DONE) {
-      // A wrong key and a foreign file look alike: pages that do not
-      // authenticate. A foreign database has no meta table.
-      if (key && ((rc & 0xFF) == SQLITE_NOTADB || isCorrupt(rc))) {
-        return refuse(err::InvalidAccessCode);
-      }
-      if ((rc & 0xFF) == SQLITE_BUSY) return refuse(err::AccessDenied);
-      if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_ERROR || isCorrupt(rc)) {
-        return refuse(err::InvalidDataFile);
-      }
-      int code = records::reportEngineError(db, rc);
-      close();
-      setErrorCode(code);
-      return code;
-    }
+  int code = lookAtFile();
+  if (code == 0) code = connect(p, exclusive);
+  if (code == 0) code = readDescription(meta);
+  if (code == 0) code = checkDescription(meta);
+  if (code == 0) code = useJournal();
+  if (code == 0) {
+    records::execute(db, "PRAGMA synchronous = FULL");
+    records::execute(db, "PRAGMA cache_size = -65536");
+    keyStmts = std::vector<records::OrderStatements>(layout.keys.size());
+    images.assign(layout.keys.size(), std::string());
+    shared = !exclusive;
+    if (!forBuild) code = meta["state"] == "ok" ? verifyStructure() : deepCheck();
   }
-  if (int code = checkSchemaObjects()) return refuse(code);
-  if (meta["format"] != std::to_string(kFormat) || meta.count("records") == 0) {
-    return refuse(err::InvalidDataFile);
-  }
-  if (meta["recordLength"] != std::to_string(layout.recordLength)) return refuse(47);
-  if (meta["memoSize"] != std::to_string(layout.memoSize())) return refuse(err::InvalidMemoFile);
-
-  // Write-ahead log where the file system supports it, the rollback
-  // journal on network file systems; every commit synced either way.
-  bool network = lock.onNetworkFileSystem();
-  {
-    Statement s;
-    std::string mode;
-    if (s.prepare(db, "PRAGMA journal_mode") == SQLITE_OK && s.step() == SQLITE_ROW) {
-      mode = s.columnText(0);
-    }
-    s.finalize();
-    const char* want = network ? "delete" : "wal";
-    if (mode != want) {
-      rc = records::execute(db,
-                            network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
-      if (rc != SQLITE_OK) {
-        int code = records::reportEngineError(db, rc);
-        close();
-        setErrorCode(code);
-        return code;
-      }
-    }
-  }
-  records::execute(db, "PRAGMA synchronous = FULL");
-  records::execute(db, "PRAGMA cache_size = -65536");
-
-  keyStmts = std::vector<records::OrderStatements>(layout.keys.size());
-  images.assign(layout.keys.size(), std::string());
-  shared = !exclusive;
-
-  if (!forBuild) {
-    int code = meta["state"] == "ok" ? verifyStructure() : deepCheck();
-    if (code != 0) return refuse(code);
+  if (code != 0) {
+    close();
+    setErrorCode(code);  // an operating system's text stays with it
+    return code;
   }
   records::rememberOpenFile(this);
   setErrorCode(err::None);
   return err::None;
+}
+
+int RecordFile::Impl::lookAtFile() {
+  // Before the engine sees the file, so that a file that is not ours is
+  // never written to (the engine would make an empty file a new database).
+  unsigned char head[16];
+  long long size = 0;
+  bool plain = lock.readHeader(head, 16, size) && std::memcmp(head, kSqliteMagic, 16) == 0;
+  if (size < 512) return err::InvalidDataFile;
+  if (!key && !plain) return err::InvalidDataFile;
+  if (key && plain) return err::InvalidAccessCode;
+  return err::None;
+}
+
+int RecordFile::Impl::connect(const std::string& file, bool exclusive) {
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = configureConnection(db, exclusive);
+  return rc == SQLITE_OK ? err::None : records::reportEngineError(db, rc);
+}
+
+int RecordFile::Impl::readDescription(std::map<std::string, std::string>& meta) {
+  Statement s;
+  int rc = s.prepare(db, "SELECT name, value FROM meta");
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = s.step();
+    if (rc == SQLITE_ROW) meta[s.columnText(0)] = s.columnText(1);
+  }
+  if (rc == SQLITE_DONE) return err::None;
+  // A wrong key and a foreign file look alike: pages that do not
+  // authenticate. A foreign database has no meta table.
+  if (key && ((rc & 0xFF) == SQLITE_NOTADB || isCorrupt(rc))) return err::InvalidAccessCode;
+  if ((rc & 0xFF) == SQLITE_BUSY) return err::AccessDenied;
+  if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_ERROR || isCorrupt(rc)) {
+    return err::InvalidDataFile;
+  }
+  return records::reportEngineError(db, rc);
+}
+
+int RecordFile::Impl::checkDescription(std::map<std::string, std::string>& meta) {
+  if (int code = checkSchemaObjects()) return code;
+  if (meta["format"] != std::to_string(kFormat) || meta.count("records") == 0) {
+    return err::InvalidDataFile;
+  }
+  if (meta["recordLength"] != std::to_string(layout.recordLength)) return 47;
+  if (meta["memoSize"] != std::to_string(layout.memoSize())) return err::InvalidMemoFile;
+  return err::None;
+}
+
+int RecordFile::Impl::useJournal() {
+  // The write-ahead log where the file system supports it, the rollback
+  // journal on network file systems; every commit synced either way.
+  bool network = lock.onNetworkFileSystem();
+  Statement s;
+  std::string mode;
+  if (s.prepare(db, "PRAGMA journal_mode") == SQLITE_OK && s.step() == SQLITE_ROW) {
+    mode = s.columnText(0);
+  }
+  s.finalize();
+  if (mode == (network ? "delete" : "wal")) return err::None;
+  int rc =
+      records::execute(db, network ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+  return rc == SQLITE_OK ? err::None : records::reportEngineError(db, rc);
 }
 
 int RecordFile::Impl::checkSchemaObjects() {
