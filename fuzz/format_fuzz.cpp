@@ -18,7 +18,18 @@
   ((ok) ? void()  \
         : (std::fprintf(stderr, "invariant failed: %s (line %d)\n", #ok, __LINE__), std::abort()))
 
-namespace {}  // namespace
+namespace {
+
+// The number a shown text stands for: its digits, point and sign, commas
+// and blanks left out, read as the double nearest to it.
+double shownValue(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != ',' && c != ' ') plain += c;
+  return plain.empty() ? 0.0 : std::strtod(plain.c_str(), nullptr);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quarv::Format;
@@ -59,5 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool time = f.kind == Format::Kind::TimeHM || f.kind == Format::Kind::Time12;
   if (time && f.width <= 0) check(*again == *v);
   if (f.kind == Format::Kind::Number && f.width <= 0) check(*again == *v);
+  // The value read back is the value the text shows, to the double. From
+  // 2^52 units of the last decimal on, neighbouring doubles lie a unit or
+  // more apart and two texts can stand for one double; below, each text
+  // has a double of its own.
+  if (f.kind == Format::Kind::Number && std::fabs(*v) * std::pow(10.0, f.decimals) < 0x1p52)
+    check(*again == shownValue(text));
   return 0;
 }

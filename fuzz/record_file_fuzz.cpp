@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "services/records/cipher_key.h"
 #include "services/records/record_file.h"
 #include "services/values/error.h"
 
@@ -64,6 +65,18 @@ const fs::path& dir() {
   return d;
 }
 
+// The enciphered target's key: a long password that is a key on its own,
+// derived once (stretching would spend every run on the key).
+void useKey(quarv::RecordFile& f) {
+#ifdef QUARV_FUZZ_ENCIPHERED
+  static const quarv::records::SharedCipherKey key = std::make_shared<quarv::records::CipherKey>(
+      std::string(40, 'k'), std::string(16, 's'), quarv::records::KeyDerivation::Blake2b);
+  f.setCipherKey(key);
+#else
+  (void)f;
+#endif
+}
+
 void removeFiles(const fs::path& file) {
   std::error_code ec;
   for (const char* end : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + end, ec);
@@ -74,6 +87,7 @@ void makeSeed(const char* out) {
   removeFiles(file);
   quarv::RecordFile f(layout(), record, memo);
   f.setPath(file.string());
+  useKey(f);
   f.CREATE();
   const char* names[] = {"ADAMS", "baker", "Clark", "ADAMS", ""};
   for (int i = 0; i < 5; ++i) {
@@ -136,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   quarv::RecordFile f(layout(), record, memo);
   f.setPath(file.string());
+  useKey(f);
   f.OPEN();
   if (quarv::ERRORCODE() == 0 || quarv::ERRORCODE() == quarv::err::KeyMustBeRebuilt) {
     walk(f);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "extensions/dos1.h"
+#include "services/crypto/secure.h"
 #include "services/screen/console.h"
 #include "services/settings/settings.h"
 #include "services/terminal/real_terminal.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace quarv;
+  keepSecretsOutOfDumps();  // before the settings bring the owner passwords in
   setCommandLine(argc, argv);
   ParsedCommandLine command = parseCommandLine(argc, argv);
   if (command.exitNow) return *command.exitNow;

@@ -21,9 +21,12 @@
 namespace quarv {
 namespace {
 
-// The saved copy of each browse, by procedure name, for the whole run.
+// The saved copy of each browse, by procedure name, for the whole run
+// (until the run's state is reset).
 SavedCopy& savedCopyOf(const BrowseList& list) {
   static std::map<std::string, SavedCopy, std::less<>> copies;
+  static const bool registered = (onRunReset([] { copies.clear(); }), true);
+  (void)registered;
   auto it = copies.find(list.name);
   if (it == copies.end()) it = copies.emplace(std::string(list.name), SavedCopy{}).first;
   return it->second;

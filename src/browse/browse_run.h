@@ -57,18 +57,18 @@ class BrowseRun {
   bool interrupted() const { return locatorActive_ && locatorKeyWaiting(); }
 
   // Page steps (page_steps.cpp).
-  void firstPage();        // P1
-  void lastPage();         // P2
-  void samePage();         // P3
-  void findRecord();       // P4
-  void nextPage();         // P5
-  void fillNext();         // P6
-  void fillPrevious();     // P7
-  void showPage();         // P8
-  void previousPage();     // P9
-  void afterLast();        // P10
-  void beforeFirst();      // P11
-  bool readHighlighted();  // P12
+  void firstPage();        // the page from the first record of the order
+  void lastPage();         // the page ending with the last record
+  void samePage();         // the page again from its top entry (after a change)
+  void findRecord();       // the page around newPointer_'s record, bar on it
+  void nextPage();         // fills the page forward from the file's position
+  void fillNext();         // one record after the page, the top entry out
+  void fillPrevious();     // one record before the page, the bottom entry out
+  void showPage();         // draws the entries; the bar on newPointer_'s row
+  void previousPage();     // fills the page backward from the file's position
+  void afterLast();        // the file positioned at the page's bottom entry
+  void beforeFirst();      // the file positioned before the page's top entry
+  bool readHighlighted();  // the record under the bar into the buffer
   void lineDown();
   void lineUp();
 

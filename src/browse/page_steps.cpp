@@ -64,7 +64,7 @@ bool BrowseRun::readFailedAtEnd(bool forward) const {
 
 // --- Page steps ---------------------------------------------------------
 
-void BrowseRun::firstPage() {  // P1
+void BrowseRun::firstPage() {
   blankList();
   table_.rows.free();
   file_.clearBuffer(-1);
@@ -78,7 +78,7 @@ void BrowseRun::firstPage() {  // P1
   showPage();
 }
 
-void BrowseRun::lastPage() {  // P2
+void BrowseRun::lastPage() {
   Byte row = bar_;
   blankList();
   table_.rows.free();
@@ -94,7 +94,7 @@ void BrowseRun::lastPage() {  // P2
   showPage();
 }
 
-void BrowseRun::samePage() {  // P3
+void BrowseRun::samePage() {
   table_.rows.get(1);
   CHKERR();
   keyFieldsFromEntry();
@@ -103,7 +103,7 @@ void BrowseRun::samePage() {  // P3
   nextPage();
 }
 
-void BrowseRun::findRecord() {  // P4
+void BrowseRun::findRecord() {
   file_.SET(list_.key, keyValue, newPointer_);
   file_.NEXT();
   if (readFailedAtEnd(true)) {  // the record is not in this order: the last page
@@ -118,7 +118,7 @@ void BrowseRun::findRecord() {  // P4
   nextPage();
 }
 
-void BrowseRun::nextPage() {  // P5
+void BrowseRun::nextPage() {
   int had = table_.rows.count();
   for (int i = 1; i <= kPage; ++i) {
     if (interrupted()) return;
@@ -135,7 +135,7 @@ void BrowseRun::nextPage() {  // P5
   showPage();
 }
 
-void BrowseRun::fillNext() {  // P6
+void BrowseRun::fillNext() {
   found_ = false;
   if (file_.isEOF()) return;
   file_.NEXT();
@@ -153,7 +153,7 @@ void BrowseRun::fillNext() {  // P6
   }
 }
 
-void BrowseRun::fillPrevious() {  // P7
+void BrowseRun::fillPrevious() {
   found_ = false;
   if (file_.isBOF()) return;
   file_.PREVIOUS();
@@ -171,7 +171,7 @@ void BrowseRun::fillPrevious() {  // P7
   }
 }
 
-void BrowseRun::showPage() {  // P8
+void BrowseRun::showPage() {
   Byte row = bar_;
   for (int i = 1; i <= table_.rows.count(); ++i) {
     if (interrupted()) return;
@@ -185,7 +185,7 @@ void BrowseRun::showPage() {  // P8
   locatorActive_ = false;
 }
 
-void BrowseRun::previousPage() {  // P9
+void BrowseRun::previousPage() {
   for (int i = 1; i <= kPage; ++i) {
     fillPrevious();
     if (!found_) {
@@ -196,7 +196,7 @@ void BrowseRun::previousPage() {  // P9
   showPage();
 }
 
-void BrowseRun::afterLast() {  // P10
+void BrowseRun::afterLast() {
   table_.rows.get(table_.rows.count());
   CHKERR();
   keyFieldsFromEntry();
@@ -205,7 +205,7 @@ void BrowseRun::afterLast() {  // P10
   if (!readFailedAtEnd(true)) CHKERR();
 }
 
-void BrowseRun::beforeFirst() {  // P11
+void BrowseRun::beforeFirst() {
   table_.rows.get(1);
   CHKERR();
   keyFieldsFromEntry();
@@ -214,7 +214,7 @@ void BrowseRun::beforeFirst() {  // P11
   if (!readFailedAtEnd(false)) CHKERR();
 }
 
-bool BrowseRun::readHighlighted() {  // P12
+bool BrowseRun::readHighlighted() {
   table_.rows.get(bar_);
   CHKERR();
   file_.GET(table_.pointer());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "services/values/fields.h"
 
@@ -64,5 +65,14 @@ struct Globals {
 };
 
 extern Globals GLO;
+
+// The state a run builds up: GLO, the data files (open or not, their paths
+// and keys, their buffers) and what a procedure keeps for the whole run
+// and registers here (the browses' saved copies). resetRunState() puts it
+// all back as a run starts: every file closed, at its own name in the
+// current directory, without a key. Each test begins with it, so that no
+// test sees what another left behind, in whatever order they run.
+void onRunReset(std::function<void()> reset);
+void resetRunState();
 
 }  // namespace quarv

@@ -35,7 +35,10 @@ std::string errorLogLine(long date, long time, int code, std::string_view text,
 }
 
 bool appendErrorLog(const std::string& line, const char* path) {
-  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // A symbolic link put in the log's place is not followed (the program
+  // would append to whatever file it names), and the log, which tells of
+  // the data's faults, is the owner's to read.
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   const char* p = line.data();
   std::size_t left = line.size();

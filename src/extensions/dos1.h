@@ -1,9 +1,9 @@
 // DOS1: the operating-system utility functions of the program, built on
 // their POSIX equivalents with the arguments, results, error codes and
-// limits of the original module. The functions that report a result set
-// the error code of services/values/error.h (0 when they start) and also
-// return it; none of them stops the program except GODOS and BOOT, whose
-// purpose that is.
+// limits that the program's callers expect of them. The functions that
+// report a result set the error code of services/values/error.h (0 when
+// they start) and also return it; none of them stops the program except
+// GODOS and BOOT, whose purpose that is.
 //
 // String arguments are copied first: trailing blanks removed, at most 128
 // characters (see dos_text.h); a longer one is refused with the code each
@@ -24,9 +24,9 @@ namespace quarv {
 
 // Restarts the program: the normal end handlers run, then the same
 // executable is started again in this process with the same arguments.
-// A terminal program may not restart the computer, so this is the nearest
-// sound meaning of the original. If the restart fails the program ends
-// with exit code 1.
+// A terminal program may not restart the computer, so restarting the
+// program is the nearest sound meaning of BOOT. If the restart fails the
+// program ends with exit code 1.
 [[noreturn]] void BOOT();
 
 // Hands a file to the system's print service (its standard client `lp`,

@@ -15,38 +15,12 @@
 #include "extensions/dos1.h"
 #include "extensions/dos_text.h"
 #include "services/values/error.h"
+#include "services/values/program_path.h"
 
 extern char** environ;
 
 namespace quarv {
 namespace {
-
-// The print client on the search path; empty when it is not installed.
-// Empty elements of PATH (the current directory) are not searched: a
-// program lying in the data directory must not be taken for the client.
-std::string findClient() {
-  std::string path;
-  if (const char* p = std::getenv("PATH")) {
-    path = p;
-  } else {
-    std::size_t n = confstr(_CS_PATH, nullptr, 0);
-    path.resize(n);
-    confstr(_CS_PATH, path.data(), n);
-    path.resize(n > 0 ? n - 1 : 0);
-  }
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
-    if (!dir.empty() && dir[0] == '/') {
-      std::string candidate = dir + "/lp";
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return "";
-}
 
 int fail(int code) {
   setErrorCode(code);
@@ -57,7 +31,7 @@ int fail(int code) {
 
 int SPOOL(std::string_view fileName) {
   setErrorCode(0);
-  std::string client = findClient();
+  std::string client = findProgram("lp");
   if (client.empty()) return fail(err::AccessDenied);
   auto name = dosCopy(fileName);
   if (!name) return fail(err::FileNotFound);

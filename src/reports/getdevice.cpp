@@ -139,6 +139,8 @@ std::string refusedDiskName(std::string_view typed) {
 }
 
 void GETDEVICE_(Byte& screenFlag) {
+  static const bool registered = (onRunReset([] { destination.clear(); }), true);
+  (void)registered;  // the destination is kept for the run, not past a reset
   port.clear();
   fileName.clear();
   OpenScreen scr(kWindow);

@@ -107,11 +107,19 @@ class Save {
     USER.HOLD();
     if (ERRORCODE() != 0) return failed();
     USER.GET(pointer_);
-    bool addAnew = false;
     if (ERRORCODE() == err::RecordNotFound) {
-      addAnew = true;  // deleted by another station meanwhile: added again
+      // The user was removed meanwhile: adding the record again would
+      // bring back a revoked account, so nothing is written.
+      GLO.MESSAGE = ERROR();
+      scr_.select(kPasswordField);
+      beep();
+      USER.RELEASE();
       USR = copy_;
-    } else if (ERRORCODE() != 0) {
+      resetField();
+      scr_.show();
+      return false;
+    }
+    if (ERRORCODE() != 0) {
       return failed();
     } else if (USR.RECORD() != copy_.RECORD()) {
       GLO.MESSAGE = "CHANGED BY ANOTHER STATION";
@@ -126,11 +134,7 @@ class Save {
 
     USR.PASSWORD = PASSWORD_SEALED;
     if (!keep) USR.PWHASH = hash;
-    if (addAnew) {
-      USER.ADD();
-    } else {
-      USER.PUT();
-    }
+    USER.PUT();
     if (ERRORCODE() == err::DuplicateKey) {
       GLO.MESSAGE = ERROR();
       scr_.select(kPasswordField);
@@ -138,7 +142,6 @@ class Save {
       return false;
     }
     if (ERRORCODE() != 0) return failed();
-    if (addAnew) pointer_ = USER.POINTER();
     copy_ = USR;
     GLO.ACTION = action::Done;
     return true;

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "browse/prompts.h"
 #include "data/data.h"
@@ -20,6 +21,7 @@
 #include "security/signon.h"
 #include "security/valid_user.h"
 #include "services/crypto/handover.h"
+#include "services/crypto/secure.h"
 #include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
@@ -37,10 +39,15 @@ constexpr const char* kHandoverVariable = "QUARV_HANDOVER";
 // The user id and level of a valid hand-over token, into GLO. The token
 // is taken out of the environment so that no program started later sees it.
 void readHandover() {
-  const char* token = std::getenv(kHandoverVariable);
-  if (token == nullptr) return;
-  auto user = verifyHandover(settings().handoverSecret, token, std::time(nullptr));
+  char* inEnvironment = std::getenv(kHandoverVariable);
+  if (inEnvironment == nullptr) return;
+  std::string token = inEnvironment;
+  WipeOnExit wipeToken(token);
+  // unsetenv only drops the pointer: the bytes stay in the environment
+  // block, which /proc/PID/environ shows for the whole run.
+  wipe(inEnvironment, token.size());
   unsetenv(kHandoverVariable);
+  auto user = verifyHandover(settings().handoverSecret, token, std::time(nullptr));
   if (!user) return;
   GLO.USERID = user->userId;
   GLO.USERLEVEL = static_cast<Byte>(user->level);

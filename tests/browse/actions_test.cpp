@@ -161,7 +161,7 @@ TEST_F(Actions, CopyKeyAddsACopyWithTheMemo) {
   EXPECT_EQ(call.record.MEMO, "memo of Ann");
   EXPECT_EQ(DIRECT.RECORDS(), 4);
   DIRECT.GET(smith);
-  EXPECT_EQ(DIR.FIRSTNAM, "ANN");  // the original is unchanged
+  EXPECT_EQ(DIR.FIRSTNAM, "ANN");  // the record copied from is unchanged
   EXPECT_EQ(listed(), (std::vector<std::string>{"ADAMS", "SMITH", "SMITH", "TAYLOR"}));
   EXPECT_EQ(barRow(), 3);
   EXPECT_EQ(text(9, 16, 10), "BOB");

@@ -96,6 +96,7 @@ BrowseList directoryByLastName(std::string_view name = "SHO_TEST");
 class BrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     namespace fs = std::filesystem;
     std::string tmpl = (fs::temp_directory_path() / "quarv-browse-XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());

@@ -42,6 +42,7 @@ class CalendarTest : public ::testing::Test {
   static long today() { return dateNumber(1, 15, 2026); }
 
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-calendar-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

@@ -1,6 +1,7 @@
 #include "errors/error_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,30 @@ TEST(ErrorLogLine, FieldsAsTheLogHoldsThem) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(errorLogLine(c.date, c.time, c.code, c.text, c.location), c.line) << c.what;
+}
+
+TEST(ErrorLogFile, IsMadeForItsOwnerAndNeverFollowsALink) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-err-XXXXXX").string();
+  std::filesystem::path dir = mkdtemp(tmpl.data());
+  const std::string path = (dir / "ERROR.LOG").string();
+  ASSERT_TRUE(appendErrorLog("one\r\n", path.c_str()));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A link in the log's place, to a file of somebody else's or to none.
+  const std::filesystem::path other = dir / "other", link = dir / "LINKED.LOG";
+  std::ofstream(other) << "keep\n";
+  for (const auto& target : {other, dir / "missing"}) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    EXPECT_FALSE(appendErrorLog("two\r\n", link.c_str())) << target;
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  }
+  std::stringstream kept;
+  kept << std::ifstream(other).rdbuf();
+  EXPECT_EQ(kept.str(), "keep\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ErrorLogFile, CreatesThenAppendsLines) {

@@ -24,7 +24,7 @@ unsigned word(const Entry& e, int at) {
 }
 unsigned long longAt(const Entry& e, int at) { return word(e, at) | word(e, at + 2) << 16; }
 
-// A directory listing as the original's callers made it: SETDIR, then
+// A directory listing as the program's callers make it: SETDIR, then
 // NEXTDIR until the code is not 0, using the entry after each success.
 std::vector<std::string> listing(const std::string& spec, int* endCode = nullptr) {
   Entry e{};

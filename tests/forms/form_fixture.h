@@ -154,6 +154,7 @@ class FormTest : public ::testing::Test {
   static long now() { return timeNumber(9, 5); }
 
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-forms-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

@@ -2,6 +2,8 @@
 // lines, fixed-length records, names.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "services/records/plain_file.h"
 #include "test_support.h"
 
@@ -120,6 +122,27 @@ TEST_F(PlainFiles, PortsGoToFilesOrPrintQueues) {
     EXPECT_EQ(readAll(got), std::string(100000, 'p')) << c.where;
     EXPECT_EQ(readAll(got + ".args"), c.args) << c.where;
   }
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(PlainFiles, ThePrintClientIsNeverTakenFromTheCurrentDirectory) {
+  // A client planted where the data files are, and a PATH whose empty and
+  // relative elements stand for that directory.
+  std::string planted = tmp.file("planted.ran");
+  writeAll(tmp.file("lp"), "#!/bin/sh\ntouch " + planted + "\ncat > /dev/null\n");
+  ::chmod(tmp.file("lp").c_str(), 0755);
+  const std::string oldPath = getenv("PATH");
+  const auto oldDir = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.file(""));
+  for (const char* path : {"", ":/nonexistent", "/nonexistent::", ".", "/nonexistent:."}) {
+    setenv("PATH", path, 1);
+    ReportOutput q(PrinterMap{.PRN = "queue:office"});
+    q.open("PRN");
+    EXPECT_NE(ERRORCODE(), 0) << "PATH=" << path;
+    q.close();
+    EXPECT_FALSE(std::filesystem::exists(planted)) << "PATH=" << path;
+  }
+  std::filesystem::current_path(oldDir);
   setenv("PATH", oldPath.c_str(), 1);
 }
 

@@ -129,6 +129,7 @@ void memoLine(Text<N>& memo, int k, std::string_view text) {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string tmpl = (fs::temp_directory_path() / "quarv-reports-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;

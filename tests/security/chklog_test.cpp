@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 class Chklog : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string tmpl = (fs::temp_directory_path() / "quarv-chklog-XXXXXX").string();
     dir = mkdtemp(tmpl.data());
     old = fs::current_path();

@@ -118,6 +118,7 @@ class DataDirTest : public ::testing::Test {
   static constexpr long kNow = 10 * 360000 + 30 * 6000 + 1;  // 10:30
 
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string t = (fs::temp_directory_path() / "quarv-signon-XXXXXX").string();
     dir_ = ::mkdtemp(t.data());
     old_ = fs::current_path();

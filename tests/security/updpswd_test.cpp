@@ -205,20 +205,28 @@ TEST_F(Updpswd, AfterAConflictSavingUntouchedKeepsTheOtherStationsPassword) {
   EXPECT_TRUE(storedIs("OTHER1"));
 }
 
-TEST_F(Updpswd, ARecordDeletedMeanwhileIsAddedAgain) {
-  OtherStation other;
-  UsrRecord before = other.read("JSMITH");
+TEST_F(Updpswd, AUserRemovedMeanwhileIsToldAndNeverAddedAgain) {
   changeScript();
-  term.type("NewPw1").key(Enter).key(Enter);
-  term.when(1, [&] { OtherStation().remove("JSMITH"); });
-  EXPECT_EQ(SIGNON(), 1);
-  EXPECT_EQ(GLO.ACTION, 0);
-  UsrRecord after = other.read("JSMITH");
-  EXPECT_EQ(after.USERID.str(), "JSMITH");
-  EXPECT_EQ(after.LEVEL, before.LEVEL);
-  EXPECT_EQ(after.INFO1.view(), before.INFO1.view());
-  EXPECT_TRUE(verifyPassword("NEWPW1", after.PWHASH.view()));
-  EXPECT_EQ(signOnWith("newpw1"), 1);
+  term.type("NewPw1").key(Enter).key(Enter);  // the save finds the record gone
+  term.key(CtrlEsc);                          // and the user gives up
+  term.when(2, [&] { OtherStation().remove("JSMITH"); });
+  std::string message, shown;
+  int beeps = 0;
+  term.when(1, [&] {
+    message = action();
+    shown = field();
+    beeps = term.beeps();
+  });
+  SIGNON();
+  EXPECT_EQ(message, "RECORD NOT FOUND");
+  EXPECT_EQ(shown, "**********");
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(GLO.ACTION, 2);  // nothing was written
+  EXPECT_TRUE(term.hooksRan());
+  OtherStation other;
+  other.read("JSMITH");
+  EXPECT_EQ(ERRORCODE(), err::RecordNotFound);
+  EXPECT_EQ(signOnWith("newpw1"), 0);
 }
 
 }  // namespace

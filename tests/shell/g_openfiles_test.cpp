@@ -48,6 +48,7 @@ const char* const kSix[] = {"DIRECT.DAT",  "MISCNBRS.DAT", "REFERENC.DAT",
 class OpenFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetRunState();  // nothing left behind by an earlier test
     std::string tmpl = (fs::temp_directory_path() / "quarv-open-XXXXXX").string();
     dir = mkdtemp(tmpl.data());
     old = fs::current_path();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "services/values/dates.h"
 
 namespace quarv {
@@ -186,6 +188,34 @@ TEST(Deformat, LargeNumbersKeepTheirDigits) {
     EXPECT_EQ(formatNumber(c.format, *v), c.shown) << c.typed;
   }
   EXPECT_FALSE(deformat(Format::number(0), std::string(400, '9'))) << "too large for a number";
+}
+
+TEST(Deformat, ANumberReadsBackAsTheNumberItsTextShows) {
+  struct Case {
+    int decimals;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {6, 2252025205.3000002, "2252025205.300000"},
+      {5, 42750370283.299995, "42750370283.30000"},
+      {7, 225835802.64700001, "225835802.6470000"},
+      {8, 33566445.770899996, "33566445.77090000"},
+      {6, -1234567.0000005, "-1234567.000001"},
+      {2, 2.675, "2.68"},
+      {2, 0.125, "0.13"},
+      {6, 1e-7, "0.000000"},
+      {0, 0.5, "1"},
+      {3, 999.9995, "1000.000"},
+  };
+  for (const Case& c : cases) {
+    const Format f = Format::number(0, c.decimals);
+    const std::string text = formatNumber(f, c.value);
+    EXPECT_EQ(text, c.shown) << c.value;
+    auto back = deformat(f, text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, std::strtod(c.shown, nullptr)) << text;
+    EXPECT_EQ(formatNumber(f, *back), text);
+  }
 }
 
 TEST(Deformat, ReadsBackWhatItShowsOverTheWholeRange) {

@@ -3,18 +3,40 @@
 // and their flags are fixed, since scripts call them. Every command exits
 // 0 when it worked, and otherwise 1 with one line on standard error.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 #include "commands.h"
 #include "ical.h"
+#include "printable.h"
 #include "progress.h"
+#include "services/crypto/secure.h"
 #include "tool_error.h"
 
 using namespace quarv::adm;
 
+namespace {
+
+// A record pointer is a 32-bit number, so no data file holds more records.
+// The check comes before the conversion, which would take a number too
+// large for it as the largest it can hold.
+constexpr long long kMostRecords = 2147483647;
+const CLI::Validator kSeedCount(
+    [](std::string& text) {
+      long long n = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (ec == std::errc::result_out_of_range || (ec == std::errc() && n > kMostRecords))
+        return "a data file holds " + std::to_string(kMostRecords) + " records at most";
+      return std::string();
+    },
+    "");
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  quarv::keepSecretsOutOfDumps();
   CLI::App app{"quarvadm: settings, users, hand-over tokens and data files of QUARVIN"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "quarvadm " QUARV_VERSION);
@@ -98,7 +120,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   auto* sd = app.add_subcommand("seed", "Add synthetic records to a file");
   sd->add_option("NAME", name, "File name, as DIRECT")->required();
-  sd->add_option("--count", count, "Number of records")->required();
+  sd->add_option("--count", count, "Number of records")->required()->check(kSeedCount);
   sd->add_option("--seed", seed, "Seed: the same seed gives the same records");
   sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
   sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
@@ -129,7 +151,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quarvadm: %s (see quarvadm --help)\n", e.what());
+    std::fprintf(stderr, "quarvadm: %s (see quarvadm --help)\n", printable(e.what()).c_str());
     return 2;
   }
   setQuiet(quiet);
@@ -142,11 +164,11 @@ int main(int argc, char** argv) {
     return 130;
   } catch (const ToolError& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    std::fprintf(stderr, "quarvadm: %s\n", printable(e.what()).c_str());
     return 1;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "quarvadm: %s\n", e.what());
+    std::fprintf(stderr, "quarvadm: %s\n", printable(e.what()).c_str());
     return 1;
   }
   if (std::fflush(stdout) != 0) {

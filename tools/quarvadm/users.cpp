@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "commands.h"
 #include "cp437.h"
 #include "data/user.h"
+#include "echo_off.h"
 #include "services/crypto/password.h"
 #include "services/crypto/secure.h"
 #include "services/values/error.h"
@@ -38,13 +40,10 @@ std::string userId(const std::string& typed) {
 // One line from standard input, without echo when it is a terminal.
 std::string readPasswordLine(const std::string& id) {
   bool tty = isatty(STDIN_FILENO);
-  termios saved{};
+  std::optional<EchoOff> echoOff;
   if (tty) {
     std::fprintf(stderr, "Password for %s (Enter for none): ", toUtf8(id).c_str());
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    echoOff.emplace(STDIN_FILENO);
   }
   std::string line;
   line.reserve(256);  // typed bytes stay in this one buffer, wiped below
@@ -62,7 +61,7 @@ std::string readPasswordLine(const std::string& id) {
   }
   c = 0;
   if (tty) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    echoOff.reset();
     std::fputc('\n', stderr);
   }
   if (!gotAny) {

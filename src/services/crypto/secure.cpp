@@ -1,6 +1,8 @@
 #include "services/crypto/secure.h"
 
 #include <sodium.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <stdexcept>
 
@@ -51,6 +53,12 @@ std::string randomKeyText(std::size_t n) {
   t.reserve(n);
   for (std::size_t i = 0; i < n; ++i) t += kAlphabet[randomBelow(sizeof kAlphabet - 1)];
   return t;
+}
+
+void keepSecretsOutOfDumps() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 }  // namespace quarv

@@ -10,6 +10,13 @@ namespace quarv {
 void wipe(void* p, std::size_t n);
 void wipe(std::string& s);  // the bytes, then empties it
 
+// Keeps the secrets this process holds out of core files and away from
+// other processes of the same user: no core dump (also not through a
+// crash handler that ignores the size limit), no debugger attaching, and
+// /proc/PID/environ and /proc/PID/mem readable only by the system's
+// administrator. The first thing each program does.
+void keepSecretsOutOfDumps();
+
 // Wipes a string when it goes out of scope.
 class WipeOnExit {
  public:

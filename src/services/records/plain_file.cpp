@@ -16,6 +16,7 @@
 #include "services/records/file_lock.h"
 #include "services/records/open_files.h"
 #include "services/values/error.h"
+#include "services/values/program_path.h"
 
 extern char** environ;
 
@@ -158,7 +159,10 @@ int ReportOutput::openPrinter(int port) {
   char lp[] = "lp", dashD[] = "-d", dashS[] = "-s";
   char* argv[] = {lp, dashS, queue.empty() ? nullptr : dashD, queue.data(), nullptr};
   pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
+  // Looked up as SPOOL looks it up: never in the current directory.
+  const std::string client = findProgram("lp");
+  int rc = client.empty() ? ENOENT
+                          : ::posix_spawn(&pid, client.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(sv[0]);
   if (rc != 0) {

@@ -196,7 +196,9 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
 }
 
 Settings readSettings(const fs::path& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a pipe in the path would keep the open waiting for
+  // a writer; anything but a regular file is refused below.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       throw SettingsError("No settings file at " + quoted(path) + ": run `quarvadm init` first.");

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "services/values/dates.h"
 #include "services/values/text.h"
@@ -37,12 +38,52 @@ std::string fit(std::string s, int width, bool alignLeft = true) {
 
 std::string hashes(int width) { return std::string(width > 0 ? width : 1, '#'); }
 
-// Decimal digits of a whole, non-negative double.
-std::string wholeDigits(double whole) {
-  if (whole < 1e18) return std::to_string(static_cast<unsigned long long>(whole));
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", whole);
-  return buf;
+// The digits of magnitude (not negative) times 10^decimals, rounded half
+// up, taken from the shortest decimal text that reads back as magnitude.
+// So a half that binary cannot hold (2.675 is 2.67499...) still rounds
+// up, and the text shown reads back as the value it shows: scaling by a
+// power of ten in binary first would add an error of its own.
+std::string scaledDigits(double magnitude, int decimals) {
+  char buf[64];
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific);
+  if (ec != std::errc()) return "0";
+  *end = 0;
+  std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  // The digits before the point once multiplied by 10^decimals.
+  const long whole = std::strtol(buf + e + 1, nullptr, 10) + 1 + decimals;
+  if (whole < 0) return "0";
+  const std::size_t n = static_cast<std::size_t>(whole);
+  const bool up = n < digits.size() && digits[n] >= '5';
+  digits.resize(n, '0');
+  if (up) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "0" : digits.substr(first);
+}
+
+// value rounded half up to `decimals` places: the double nearest to the
+// decimal that shows it.
+double roundedToDecimals(double value, int decimals) {
+  std::string digits = scaledDigits(std::fabs(value), decimals);
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<std::size_t>(decimals))
+      digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  }
+  double v = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  return value < 0 && v != 0 ? -v : v;
 }
 
 std::string insertCommas(const std::string& digits) {
@@ -57,15 +98,15 @@ std::string insertCommas(const std::string& digits) {
 std::string showNumber(const Format& f, double value) {
   const int decimals = std::clamp(f.decimals, 0, 15);
   if (!std::isfinite(value)) return hashes(f.width);
-  const double scaled = roundTo(std::fabs(value) * std::pow(10.0, decimals), 1);
-  if (scaled == 0 && f.blankZero) return std::string(std::max(f.width, 0), ' ');
-  std::string digits = wholeDigits(scaled);
+  std::string digits = scaledDigits(std::fabs(value), decimals);
+  const bool zero = digits == "0";
+  if (zero && f.blankZero) return std::string(std::max(f.width, 0), ' ');
   if (static_cast<int>(digits.size()) <= decimals)
     digits.insert(0, decimals + 1 - digits.size(), '0');
   const std::string whole = digits.substr(0, digits.size() - decimals);
   const std::string fraction = decimals > 0 ? "." + digits.substr(whole.size()) : "";
   std::string body = (f.commas ? insertCommas(whole) : whole) + fraction;
-  const std::string sign = scaled != 0 && value < 0 ? "-" : "";
+  const std::string sign = !zero && value < 0 ? "-" : "";
   const int room = f.width - static_cast<int>(sign.size() + body.size());
   if (f.width > 0 && room < 0) return hashes(f.width);
   if (f.zeroFill && room > 0) body.insert(0, room, '0');
@@ -252,7 +293,7 @@ std::optional<double> deformat(const Format& f, std::string_view typed) {
       return readNumber(typed);
     case Kind::Number: {
       auto v = readNumber(typed);
-      if (v) *v = roundTo(*v, std::pow(10.0, -std::clamp(f.decimals, 0, 15)));
+      if (v) *v = roundedToDecimals(*v, std::clamp(f.decimals, 0, 15));
       return v;
     }
     case Kind::DateMDY:
