@@ -29,13 +29,7 @@ TEST(CalendarEndToEnd, FromTheMainMenuToADayAndBackWithTheCounts) {
 
   // Thursday 15 January 2026.
   PtySession s({kFaketime, "2026-01-15 10:00:00", QUARV3_PATH}, in(inst));
-  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-  s.send("operator\r");
-  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-  s.send("SECRET\r");
-  ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
-  s.send(kEnter);
-  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+  ASSERT_NO_FATAL_FAILURE(signOn(s));
   s.send("c");  // "Calendar"
   ASSERT_TRUE(s.waitForText("CALENDAR/APPOINTMENT MENU")) << s.text();
   s.send(kEnter);  // "Add/Change Appointments"

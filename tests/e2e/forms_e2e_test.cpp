@@ -21,21 +21,6 @@ constexpr const char* kF10 = "\x1b[21~";
 constexpr const char* kDel = "\x1b[3~";
 constexpr const char* kPrompt = "Press Enter to Delete";
 
-// The list row (7 .. 22) that shows this text, 0 when none does.
-int listRowOf(PtySession& s, std::string_view text) {
-  for (int r = 7; r <= 22; ++r)
-    if (s.row(r).find(text) != std::string::npos) return r;
-  return 0;
-}
-
-// Whether the bar (black on light grey) lies on the row that shows text.
-bool barOn(PtySession& s, std::string_view text) {
-  int row = listRowOf(s, text);
-  if (row == 0) return false;
-  auto look = s.screen().look(row, 5);
-  return look.bg == 7 && look.fg == 0;
-}
-
 // The descriptions in MISCNBRS.DAT, in record order.
 std::vector<std::string> descriptions(const Installation& inst) {
   std::string csv;
@@ -60,13 +45,7 @@ TEST(FormsEndToEnd, MiscNumbersAreDeletedWithEnterCtrlEnterOrF10AndKeptWithEsc) 
             0);
 
   PtySession s({QUARV3_PATH}, in(inst));
-  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-  s.send("operator\r");
-  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-  s.send("SECRET\r");
-  ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
-  s.send(kEnter);
-  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+  ASSERT_NO_FATAL_FAILURE(signOn(s));
   s.send("m");  // "Management menu"
   ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
   for (int i = 0; i < 5; ++i) s.send(kDown);

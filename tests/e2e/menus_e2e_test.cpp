@@ -10,22 +10,11 @@ namespace {
 using namespace testing;
 using Log = std::vector<std::string>;
 
-void signOn(PtySession& s) {
-  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-  s.send("clerk");
-  s.send(kEnter);
-  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-  s.send(kEnter);  // a blank password
-  ASSERT_TRUE(s.waitForText("F2 to change password or ENTER to continue")) << s.text();
-  s.send(kEnter);
-  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
-}
-
 TEST(MenusEndToEnd, LevelEightIsRefusedTheReportMenuAndStaysInTheFileMenu) {
   Installation inst;
   inst.addUser("CLERK", 8, "");
   PtySession s({QUARV3_PATH}, in(inst));
-  signOn(s);
+  ASSERT_NO_FATAL_FAILURE(signOn(s, "clerk", ""));  // a blank password
   s.send("m");
   ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
   s.send("m");  // "Menu of reports", chosen at once
@@ -54,7 +43,7 @@ TEST(MenusEndToEnd, CtrlEscAndQuitExitLeaveTheBar) {
   for (const char* leave : {"q", "\x1b[F\r"}) {  // a typed Q; End, Enter
     SCOPED_TRACE(leave);
     PtySession s({QUARV3_PATH}, in(inst));
-    signOn(s);
+    ASSERT_NO_FATAL_FAILURE(signOn(s, "clerk", ""));  // a blank password
     s.send(leave);
     EXPECT_EQ(exitCode(s.waitExit()), 0);
   }

@@ -30,25 +30,6 @@ std::string pointerAt(int col, int row) {
 }
 constexpr int kLeft = 0, kMiddle = 1, kRight = 2;
 
-bool barOn(PtySession& s, std::string_view text) {
-  for (int r = 7; r <= 22; ++r)
-    if (s.row(r).find(text) != std::string::npos) {
-      auto look = s.screen().look(r, 5);
-      return look.bg == 7 && look.fg == 0;
-    }
-  return false;
-}
-
-void signOn(PtySession& s) {
-  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-  s.send("operator\r");
-  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-  s.send("SECRET\r");
-  ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
-  s.send(kEnter);
-  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
-}
-
 TEST(MouseEndToEnd, ClicksAndMotionActAsKeysAndNothingIsLeftOn) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
@@ -59,7 +40,7 @@ TEST(MouseEndToEnd, ClicksAndMotionActAsKeysAndNothingIsLeftOn) {
                       "Young,Yves,PAYROLL,4001\n"),
             0);
   PtySession s({QUARV3_PATH}, in(inst));
-  signOn(s);
+  ASSERT_NO_FATAL_FAILURE(signOn(s));
   EXPECT_NE(s.output().find("Mouse detected and program will use"), std::string::npos);
   EXPECT_NE(s.screen().mouseMode(), 0) << "no mouse reporting asked for";
 

@@ -60,18 +60,6 @@ class ReportsEndToEnd : public ::testing::Test {
     std::ofstream(inst.config(), std::ios::binary | std::ios::trunc) << conf;
   }
 
-  void signOn(PtySession& s, const char* id, const char* password) {
-    ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-    s.send(id);
-    s.send(kEnter);
-    ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-    s.send(password);
-    s.send(kEnter);
-    ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
-    s.send(kEnter);
-    ASSERT_TRUE(waitForMainMenu(s)) << s.text();
-  }
-
   // From the main menu bar into the report menu.
   void reportMenu(PtySession& s) {
     s.send("m");

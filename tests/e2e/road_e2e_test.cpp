@@ -16,21 +16,6 @@ constexpr const char* kCtrlEnter = "\x1b[13;5u";  // as a terminal with the CSI 
 constexpr const char* kTab = "\t";
 constexpr const char* kCtrlEnd = "\x1b[1;5F";
 
-// The list row (7 .. 22) that shows this text, 0 when none does.
-int listRowOf(PtySession& s, std::string_view text) {
-  for (int r = 7; r <= 22; ++r)
-    if (s.row(r).find(text) != std::string::npos) return r;
-  return 0;
-}
-
-// Whether the bar (black on light grey) lies on the row that shows text.
-bool barOn(PtySession& s, std::string_view text) {
-  int row = listRowOf(s, text);
-  if (row == 0) return false;
-  auto look = s.screen().look(row, 5);
-  return look.bg == 7 && look.fg == 0;
-}
-
 TEST(RoadEndToEnd, FindByLastNameChangeAndBackOnTheChangedRecord) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
@@ -43,13 +28,7 @@ TEST(RoadEndToEnd, FindByLastNameChangeAndBackOnTheChangedRecord) {
             0);
 
   PtySession s({QUARV3_PATH}, in(inst));
-  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
-  s.send("operator\r");
-  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
-  s.send("SECRET\r");
-  ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
-  s.send(kEnter);
-  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+  ASSERT_NO_FATAL_FAILURE(signOn(s));
   s.send("m");  // "Management menu"
   ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
   s.send(kEnter);  // "Find by Last name"

@@ -13,7 +13,7 @@ using namespace testing;
 // Window row 6, column 30 of the centred 9 by 44 window.
 constexpr int kFieldRow = 14, kFieldCol = 48;
 
-void signOn(PtySession& s, const std::string& id, const std::string& password) {
+void typeIdAndPassword(PtySession& s, const std::string& id, const std::string& password) {
   ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
   s.send(id);
   s.send(kEnter);
@@ -27,7 +27,7 @@ TEST(PasswordEndToEnd, AChangeByAnotherProcessIsShownAndTheSecondSaveWins) {
   inst.addUser("JSMITH", 6, "Secret1");
   {
     PtySession s({QUARV3_PATH}, in(inst));
-    signOn(s, "jsmith", "secret1");
+    typeIdAndPassword(s, "jsmith", "secret1");
     ASSERT_TRUE(s.waitForText("F2 to change password or ENTER to continue")) << s.text();
     s.send(kF2);
     ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.text();
@@ -54,7 +54,7 @@ TEST(PasswordEndToEnd, AChangeByAnotherProcessIsShownAndTheSecondSaveWins) {
   for (const char* tried : {"other1", "again1"}) {
     SCOPED_TRACE(tried);
     PtySession s({QUARV3_PATH}, in(inst));
-    signOn(s, "JSMITH", tried);
+    typeIdAndPassword(s, "JSMITH", tried);
     bool accepted = s.waitFor(
         [&] { return shows(s, "F2 to change password") || shows(s, "is not on record."); });
     ASSERT_TRUE(accepted) << s.text();

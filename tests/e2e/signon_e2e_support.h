@@ -2,10 +2,12 @@
 // screen read by cells, the access log as quarvadm exports it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/installation.h"
@@ -55,6 +57,34 @@ inline bool waitForMainMenu(PtySession& s) {
 
 inline bool shows(PtySession& s, std::string_view text) {
   return s.text().find(text) != std::string::npos;
+}
+
+// Signs on with the user id and password typed as given and waits for
+// the whole main menu bar. Call it under ASSERT_NO_FATAL_FAILURE.
+inline void signOn(PtySession& s, std::string_view id = "operator",
+                   std::string_view password = "SECRET") {
+  ASSERT_TRUE(s.waitForText(kSignOnTitle)) << s.text();
+  s.send(std::string(id) + "\r");
+  ASSERT_TRUE(s.waitForText("Enter Password")) << s.text();
+  s.send(std::string(password) + "\r");
+  ASSERT_TRUE(s.waitForText("ENTER to continue")) << s.text();
+  s.send(kEnter);
+  ASSERT_TRUE(waitForMainMenu(s)) << s.text();
+}
+
+// The list row (7 .. 22) that shows this text, 0 when none does.
+inline int listRowOf(PtySession& s, std::string_view text) {
+  for (int r = 7; r <= 22; ++r)
+    if (s.row(r).find(text) != std::string::npos) return r;
+  return 0;
+}
+
+// Whether a list's bar (black on light grey) lies on the row that shows text.
+inline bool barOn(PtySession& s, std::string_view text) {
+  int row = listRowOf(s, text);
+  if (row == 0) return false;
+  auto look = s.screen().look(row, 5);
+  return look.bg == 7 && look.fg == 0;
 }
 
 // Wait until the text is gone from the screen.
