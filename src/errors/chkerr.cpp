@@ -12,20 +12,21 @@
 
 namespace quarv {
 
-void CHKERR(std::string_view location) {
-  const int code = ERRORCODE();
-  if (code == 0) return;
+namespace {
+
+// Every stop ends alike: the line goes to disk before anything is shown,
+// so that whatever happens to the terminal from here on the failure is on
+// record (a log that cannot be written is passed over); then the window,
+// three beeps, a key and exit code 1.
+template <class OpenWindow>
+[[noreturn]] void stop(std::string_view location, OpenWindow openWindow) {
   const std::string text = ERROR().substr(0, kErrorTextKept);
   location = location.substr(0, 25);
-
-  // The line goes to disk before anything is shown: whatever happens to the
-  // terminal from here on, the failure is on record. A log that cannot be
-  // written is passed over.
-  appendErrorLog(errorLogLine(today(), clock(), code, text, location));
+  appendErrorLog(errorLogLine(today(), clock(), ERRORCODE(), text, location));
 
   try {
     if (console().terminal() != nullptr) {
-      auto window = openErrorWindow(text, location);
+      auto window = openWindow(text, location);
       for (int i = 0; i < 3; ++i) beep();
       ask();
     }
@@ -34,6 +35,19 @@ void CHKERR(std::string_view location) {
     // just the same.
   }
   GODOS(1);
+}
+
+}  // namespace
+
+void CHKERR(std::string_view location) {
+  if (ERRORCODE() == 0) return;
+  stop(location, openErrorWindow);
+}
+
+void stopExplained(std::string_view explanation, std::string_view location) {
+  stop(location, [explanation](std::string_view, std::string_view) {
+    return openExplanationWindow(explanation);
+  });
 }
 
 }  // namespace quarv

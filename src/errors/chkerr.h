@@ -16,4 +16,10 @@ namespace quarv {
 // callers.
 void CHKERR(std::string_view location = "");
 
+// The same end for a failure whose cause the program knows and can say in
+// a sentence (settings that belong to another directory): the log line is
+// CHKERR's, with the error code in force; the window shows the sentence in
+// place of its message and the box with the error text.
+[[noreturn]] void stopExplained(std::string_view explanation, std::string_view location = "");
+
 }  // namespace quarv

@@ -1,7 +1,9 @@
 #include "errors/error_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "services/screen/cp437.h"
 #include "services/values/fields.h"
@@ -27,7 +29,9 @@ std::string stopRow(int r) {
 
 Text<30> shownText, shownLocation;
 
-Screen errorScreen() {
+// What every stop window has: the frame and its shadow, "STOP!" and the
+// line that asks for a key. Rows 11 to 19 are left for the message.
+Screen stopFrame() {
   Screen s{.rows = kErrorWindowRows,
            .cols = kErrorWindowCols,
            .row = kErrorWindowRow,
@@ -44,6 +48,14 @@ Screen errorScreen() {
   items.push_back(Paint{.row = 3, .col = 5, .rows = 7, .cols = 38, .attr = 0x30});
   for (int r = 0; r < 5; ++r) items.push_back(Label{.row = 4 + r, .col = 7, .text = stopRow(r)});
 
+  items.push_back(Label{.row = 21, .col = 9, .text = "Press any key to exit to DOS"});
+  items.push_back(Label{.row = 21, .col = 37, .text = "...", .attr = 0xC7});
+  return s;
+}
+
+Screen errorScreen() {
+  Screen s = stopFrame();
+  auto& items = s.items;
   const struct {
     int row, col;
     const char* text;
@@ -70,9 +82,6 @@ Screen errorScreen() {
       Display{.row = 17, .col = 9, .var = shownText, .format = Format::text(30), .attr = 0x71});
   items.push_back(
       Display{.row = 18, .col = 9, .var = shownLocation, .format = Format::text(30), .attr = 0x71});
-
-  items.push_back(Label{.row = 21, .col = 9, .text = "Press any key to exit to DOS"});
-  items.push_back(Label{.row = 21, .col = 37, .text = "...", .attr = 0xC7});
   return s;
 }
 
@@ -83,6 +92,51 @@ std::unique_ptr<OpenScreen> openErrorWindow(std::string_view text, std::string_v
   shownText = text;
   shownLocation = location;
   return std::make_unique<OpenScreen>(screen);
+}
+
+std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = text.find(' ', at);
+    std::string_view word = text.substr(at, end == std::string_view::npos ? end : end - at);
+    at += word.size();
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    flush();
+    // A word wider than a line (a long path) is cut where the line ends.
+    for (; word.size() > width; word.remove_prefix(width))
+      lines.emplace_back(word.substr(0, width));
+    line = word;
+  }
+  flush();
+  return lines;
+}
+
+std::unique_ptr<OpenScreen> openExplanationWindow(std::string_view explanation) {
+  Screen s = stopFrame();
+  std::vector<std::string> lines = wrapText(cp437(explanation), kExplanationCols);
+  if (lines.size() > kExplanationRows) {
+    lines.resize(kExplanationRows);
+    std::string& last = lines.back();
+    last = last.substr(0, std::min(last.size(), kExplanationCols - 3)) + "...";
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    s.items.push_back(
+        Label{.row = 11 + static_cast<int>(i), .col = 4, .text = lines[i], .attr = 0x4E});
+  return std::make_unique<OpenScreen>(s);
 }
 
 }  // namespace quarv

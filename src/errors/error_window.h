@@ -12,10 +12,17 @@
 //                          characters each in blue on light grey (0x71)
 //   row 21                 "Press any key to exit to DOS" at col 9, then
 //                          "..." at col 37 blinking (0xC7)
+//
+// A failure whose cause the program can say in full shows the same window
+// with the explanation in place of the message and the box: yellow on red,
+// word-wrapped in rows 11-19, cols 4-43; a longer one ends in "...".
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/screen/open_screen.h"
 
@@ -27,5 +34,12 @@ inline constexpr int kErrorWindowRows = 23, kErrorWindowCols = 48;
 // Opens the window with the two texts (each shows its first 30
 // characters); it stays until the returned screen is closed.
 std::unique_ptr<OpenScreen> openErrorWindow(std::string_view text, std::string_view location);
+
+inline constexpr std::size_t kExplanationRows = 9, kExplanationCols = 40;
+std::unique_ptr<OpenScreen> openExplanationWindow(std::string_view explanation);
+
+// Text broken into lines of at most `width` characters at its blanks; a
+// word wider than a line is cut where the line ends.
+std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
 }  // namespace quarv

@@ -44,15 +44,16 @@ void endRebuildNotice() {
   blank(25, 1, 1, 80);
 }
 
-// Settings of another directory open none of its enciphered files: the
-// usual failure path runs (the error window or the stop dialogue), and once
-// the terminal is given back the program says why, in one sentence.
-void explainWrongSettings(const RecordFile& file) {
+// Settings of another directory open none of its enciphered files. The
+// program says so in one sentence, in the stop window in place of "INVALID
+// ACCESS CODE", and again on standard error once the terminal is given
+// back, where it stays for the user to copy the path from.
+void stopIfWrongSettings(const RecordFile& file) {
   if (ERRORCODE() != err::InvalidAccessCode) return;
   static std::string sentence;
-  if (!sentence.empty()) return;
   sentence = wrongSettingsSentence(file.layout(), settings());
   std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
+  stopExplained(sentence, file.layout().diskName);
 }
 
 // One of the five files opened for this program alone.
@@ -79,7 +80,7 @@ void openOwn(RecordFile& file) {
       CHKERR();
       return;
     default:
-      explainWrongSettings(file);
+      stopIfWrongSettings(file);
       CHKERR();
   }
 }
@@ -107,7 +108,7 @@ void openShared(RecordFile& file, bool createWhenMissing) {
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
   if (ERRORCODE() == err::None) return;
-  explainWrongSettings(file);
+  stopIfWrongSettings(file);
   const std::string text = name + ": " + ERROR();
   for (;;) stopDialogue(text);
 }

@@ -80,5 +80,44 @@ TEST(ProgramEndToEnd, AGarbageDataFileIsLoggedShownAndEndsWithOne) {
   EXPECT_EQ(slurp(inst.file("DIRECT.DAT")), garbage) << "the file was touched";
 }
 
+// New settings over a directory made with other ones: whichever file is
+// the first that they cannot open (one of the program's own, or the shared
+// user file), the stop window says why in one sentence and the program
+// leaves it on standard error too, with the whole path of the settings.
+TEST(ProgramEndToEnd, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
+  for (bool ownFilesMade : {true, false}) {
+    SCOPED_TRACE(ownFilesMade ? "DIRECT.DAT made" : "only USER.DAT made");
+    Installation inst;
+    inst.addUser("OPERATOR", 1, "secret");
+    if (ownFilesMade) {
+      PtySession first({QUARV3_PATH}, in(inst));
+      ASSERT_TRUE(first.waitForText(kSignOnTitle)) << first.text();
+      first.send("\x1b");
+      ASSERT_EQ(exitCode(first.waitExit()), 0);
+    }
+    std::filesystem::remove(inst.config());
+    ASSERT_EQ(inst.tool({"init", "--force"}), 0);
+
+    PtySession s({QUARV3_PATH}, in(inst));
+    ASSERT_TRUE(s.waitForText("Press any key to exit to DOS")) << s.text();
+    ASSERT_TRUE(s.waitForText("QUARV_CONFIG")) << s.text();
+    EXPECT_NE(s.text().find(ownFilesMade ? "open DIRECT.DAT" : "open USER.DAT"), std::string::npos)
+        << s.text();
+    EXPECT_EQ(s.text().find("INVALID ACCESS CODE"), std::string::npos) << s.text();
+    EXPECT_NE(slurp(inst.file("ERROR.LOG")).find("INVALID ACCESS CODE"), std::string::npos);
+
+    s.send(" ");
+    EXPECT_EQ(exitCode(s.waitExit()), 1);
+    expectRestored(s);
+    s.pump(50);
+    std::string shown = s.text();
+    std::erase(shown, '\n');  // the line wraps at the terminal's edge
+    EXPECT_NE(shown.find("quarv3: The owner passwords of the settings file " +
+                         inst.config().string() + " do not open"),
+              std::string::npos)
+        << s.text();
+  }
+}
+
 }  // namespace
 }  // namespace quarv

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "errors/error_window.h"
 #include "services/screen/console.h"
@@ -155,6 +156,59 @@ TEST_F(Chkerr, ErrorWindowGolden) {
   window.reset();
   present();
   EXPECT_EQ(term.row(kErrorWindowRow, kErrorWindowCol, kErrorWindowCols), std::string(48, ' '));
+}
+
+TEST(WrapText, BreaksAtBlanksAndCutsAWordWiderThanALine) {
+  const struct {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 10, {}},
+      {"one two three", 7, {"one two", "three"}},
+      {"  spaced   out  ", 20, {"spaced out"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"a /very/long/path/name b", 6, {"a", "/very/", "long/p", "ath/na", "me b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text;
+}
+
+// A failure the program can explain: CHKERR's log line, its window with
+// the explanation in place of the message and the error text, its beeps
+// and its exit code.
+TEST_F(Chkerr, AnExplainedStopShowsTheSentenceInsteadOfTheErrorText) {
+  const std::string sentence =
+      "The owner passwords of the settings file /srv/quarvin/quarvin.conf do not open USER.DAT: "
+      "these settings belong to another directory.";
+  EXPECT_EXIT(
+      {
+        term.keys({'x'});
+        onProgramEnd([this] {
+          std::ofstream("SCREEN.TXT") << utf8(term.text()) << "\nbeeps " << term.beeps() << "\n";
+        });
+        setErrorCode(err::InvalidAccessCode);
+        stopExplained(sentence, "USER.DAT");
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(slurp("ERROR.LOG"),
+            "\"26/01/05\",\" 9:05\",12,\"INVALID ACCESS CODE\",\"USER.DAT\"\r\n");
+  const std::string screen = slurp("SCREEN.TXT");
+  for (const std::string& line : wrapText(sentence, kExplanationCols))
+    EXPECT_NE(screen.find("║  " + line), std::string::npos) << line << "\n" << screen;
+  EXPECT_EQ(screen.find("INVALID ACCESS CODE"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("An unexpected error"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Press any key to exit to DOS"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("beeps 3"), std::string::npos) << screen;
+}
+
+TEST_F(Chkerr, AnExplanationLongerThanTheWindowEndsInDots) {
+  auto window = openExplanationWindow(std::string(500, 'w'));
+  present();
+  for (int r = 11; r < 11 + static_cast<int>(kExplanationRows) - 1; ++r)
+    EXPECT_EQ(term.row(kErrorWindowRow + r - 1, kErrorWindowCol + 3, 40), std::string(40, 'w'));
+  EXPECT_EQ(term.row(kErrorWindowRow + 19 - 1, kErrorWindowCol + 3, 40),
+            std::string(37, 'w') + "...");
+  EXPECT_EQ(term.row(kErrorWindowRow + 20 - 1, kErrorWindowCol + 3, 40), std::string(40, ' '));
 }
 
 }  // namespace
