@@ -1,6 +1,9 @@
 #include "data/files.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <vector>
 
 #include "data/address.h"
 #include "data/appts.h"
@@ -11,6 +14,7 @@
 #include "data/mos_keys.h"
 #include "data/referenc.h"
 #include "data/user.h"
+#include "services/values/error.h"
 
 namespace quarv {
 
@@ -87,6 +91,38 @@ std::string wrongSettingsSentence(const FileLayout& layout, const Settings& sett
          std::string(layout.diskName) +
          ": these settings belong to another directory; set QUARV_CONFIG to the settings file "
          "this directory's files were made with.";
+}
+
+bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* const> madeNow) {
+  const int code = ERRORCODE();
+  bool fitNone = true;
+  for (const DataFile& f : dataFiles()) {
+    const RecordFile& other = f.file;
+    if (&other == &refused || !other.cipherKey() ||
+        std::find(madeNow.begin(), madeNow.end(), &other) != madeNow.end())
+      continue;
+    if (other.isOpen()) {
+      fitNone = false;
+      break;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(other.path(), ec)) continue;
+    // A file object of its own, so that the one in use keeps its state.
+    std::vector<char> record(static_cast<std::size_t>(f.layout().recordLength));
+    std::vector<char> memo(static_cast<std::size_t>(f.layout().memoSize()));
+    RecordFile probe(f.layout(), record.data(), memo.empty() ? nullptr : memo.data());
+    probe.setPath(other.path());
+    probe.setCipherKey(other.cipherKey());
+    probe.SHARE();
+    const bool opened = ERRORCODE() == err::None;
+    probe.CLOSE();
+    if (opened) {
+      fitNone = false;
+      break;
+    }
+  }
+  setErrorCode(code);
+  return fitNone;
 }
 
 void setOwnerPasswords(const Settings& settings) {

@@ -28,6 +28,12 @@ const std::string& ownerPassword(const FileLayout& layout, const Settings& setti
 // The one sentence for a file that the owner passwords in force do not
 // open (error 12): the settings belong to another directory.
 std::string wrongSettingsSentence(const FileLayout& layout, const Settings& settings);
+// Whether error 12 on `refused` comes from the settings rather than from
+// the file: no other enciphered data file here opens with the keys in
+// force. A file that alone refuses them while another opens is damaged or
+// not one of this program's. Files in `madeNow` were made with these keys
+// in this run and prove nothing. The error code is left as it was.
+bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* const> madeNow = {});
 
 // Hands every file the key of its owner password, before any is opened:
 // one key for each kind of file, derived on first use (cipher_key.h).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "data/data.h"
 #include "data/files.h"
@@ -44,12 +45,16 @@ void endRebuildNotice() {
   blank(25, 1, 1, 80);
 }
 
+// The files this run made, with the keys in force.
+using MadeNow = std::vector<const RecordFile*>;
+
 // Settings of another directory open none of its enciphered files. The
 // program says so in one sentence, in the stop window in place of "INVALID
 // ACCESS CODE", and again on standard error once the terminal is given
-// back, where it stays for the user to copy the path from.
-void stopIfWrongSettings(const RecordFile& file) {
-  if (ERRORCODE() != err::InvalidAccessCode) return;
+// back, where it stays for the user to copy the path from. A file that
+// alone refuses keys that open the others is damaged: the usual stop.
+void stopIfWrongSettings(const RecordFile& file, const MadeNow& madeNow) {
+  if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return;
   static std::string sentence;
   sentence = wrongSettingsSentence(file.layout(), settings());
   std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
@@ -57,7 +62,7 @@ void stopIfWrongSettings(const RecordFile& file) {
 }
 
 // One of the five files opened for this program alone.
-void openOwn(RecordFile& file) {
+void openOwn(RecordFile& file, MadeNow& madeNow) {
   const std::string name(file.layout().name);
   file.CLOSE();  // it may be open from an earlier call; the close's code does not matter
   centred(10, "Please wait...working");
@@ -78,9 +83,10 @@ void openOwn(RecordFile& file) {
       // Going on without the file would fail at the first record: a file
       // that cannot be created ends the program here, with its reason.
       CHKERR();
+      madeNow.push_back(&file);
       return;
     default:
-      stopIfWrongSettings(file);
+      stopIfWrongSettings(file, madeNow);
       CHKERR();
   }
 }
@@ -88,7 +94,7 @@ void openOwn(RecordFile& file) {
 // USER or LOG, opened so that other stations may use them too. A failure
 // that is not repaired stops the program with the stop dialogue; going on
 // from it shows it again.
-void openShared(RecordFile& file, bool createWhenMissing) {
+void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   const std::string name(file.layout().name);
   centred(25, "Opening File: " + name);
   present();
@@ -104,11 +110,12 @@ void openShared(RecordFile& file, bool createWhenMissing) {
     file.CREATE();
     file.CLOSE();
     file.SHARE();
+    madeNow.push_back(&file);
   }
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
   if (ERRORCODE() == err::None) return;
-  stopIfWrongSettings(file);
+  stopIfWrongSettings(file, madeNow);
   const std::string text = name + ": " + ERROR();
   for (;;) stopDialogue(text);
 }
@@ -129,12 +136,13 @@ void G_OPENFILES() {
   // Every file gets the key of its kind, and the settings keep no password.
   setOwnerPasswords(settings());
   forgetOwnerPasswords();
+  MadeNow madeNow;
   for (RecordFile* file : {static_cast<RecordFile*>(&DIRECT), static_cast<RecordFile*>(&MISCNBRS),
                            static_cast<RecordFile*>(&REFERENC), static_cast<RecordFile*>(&ADDRESS),
                            static_cast<RecordFile*>(&APPTS)})
-    openOwn(*file);
-  openShared(USER, false);
-  openShared(LOGFILE, true);
+    openOwn(*file, madeNow);
+  openShared(USER, false, madeNow);
+  openShared(LOGFILE, true, madeNow);
 }
 
 }  // namespace quarv

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,25 @@ TEST(ToolFiles, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
     EXPECT_NE(r.err.find("set QUARV_CONFIG to the settings file"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("INVALID ACCESS CODE"), std::string::npos) << r.err;
   }
+}
+
+// A file that alone refuses keys which open the other files is damaged,
+// and is not taken for settings of another directory.
+TEST(ToolFiles, AFileThatAloneRefusesTheKeysIsNotBlamedOnTheSettings) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"user", "add", "Alice", "--level", "3"}, "Secret\n").code, 0);
+  std::ofstream(dir.data() / "DIRECT.DAT", std::ios::binary) << std::string(8192, 'Z');
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"check"}, {"export", "DIRECT"}}) {
+    ToolRun r = dir.run(command);
+    EXPECT_NE(r.code, 0) << command[0];
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find("DIRECT.DAT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("INVALID ACCESS CODE"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("QUARV_CONFIG"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.run({"user", "list"}).code, 0);
 }
 
 TEST(ToolUsers, AddListChangeAndRemove) {

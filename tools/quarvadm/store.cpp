@@ -108,7 +108,7 @@ std::string processesUsing(const DataFile& f) {
 
 void check(const DataFile& f, std::string_view operation) {
   if (ERRORCODE() == 0) return;
-  if (ERRORCODE() == err::InvalidAccessCode)
+  if (ERRORCODE() == err::InvalidAccessCode && keysFitNoOtherFile(f.file))
     throw ToolError(wrongSettingsSentence(f.layout(), settings()));
   std::string text = ERROR();
   std::string msg =
