@@ -466,5 +466,69 @@ TEST_F(Files, ADamagedIndexPageIsFoundAndRebuilt) {
   EXPECT_EQ(ERRORCODE(), 0);
 }
 
+// A long check or rebuild tells its steps, each with the units it will
+// count: records, or the entries its indexes hold (a key that leaves
+// blank records out has fewer, a unique key has two indexes).
+TEST_F(Files, ACheckAndARebuildTellTheirStepsAndCounts) {
+  makeFile(10000);
+  t.f.OPEN();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  for (int i = 0; i < 3; ++i) t.add("", "", 20000 + i);  // in key 2 only
+  struct Told {
+    std::string step, unit;
+    long done, total;
+  };
+  std::vector<Told> told;
+  const ProgressHook hook = [&](const WorkProgress& p) {
+    if (told.empty() || told.back().step != p.step)
+      told.push_back({std::string(p.step), std::string(p.unit), p.done, p.total});
+    EXPECT_GE(p.done, told.back().done) << p.step;
+    told.back().done = p.done;
+  };
+  // The entries of the keys: by name, by code and name (unique), by number (unique).
+  const long entries = 10000 + 2 * 10000 + 2 * 10003;
+  struct Step {
+    const char* step;
+    const char* unit;
+    long total;
+    bool countedToTheEnd;
+  };
+  auto expectSteps = [&](const std::vector<Step>& want) {
+    ASSERT_EQ(told.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(want[i].step);
+      EXPECT_EQ(told[i].step, want[i].step);
+      EXPECT_EQ(told[i].unit, want[i].unit);
+      EXPECT_EQ(told[i].total, want[i].total);
+      EXPECT_LE(told[i].done, want[i].total);
+      if (want[i].countedToTheEnd) EXPECT_EQ(told[i].done, want[i].total);
+      if (want[i].total > 8192) EXPECT_GT(told[i].done, 0);  // counted on the way
+    }
+  };
+
+  t.f.verifyKeys(hook);
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  expectSteps({{"reading the records", "records", 10003, false},
+               {"checking the pages", "records", 0, false},
+               {"comparing the keys", "records", 10003, false},
+               {"comparing the indexes", "key entries", 2 * entries, false}});
+
+  t.f.CLOSE();
+  told.clear();
+  t.f.BUILD(hook);
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  expectSteps({{"dropping the old keys", "indexes", 5, true},
+               {"computing the keys", "records", 10003, false},
+               {"making the keys", "key entries", entries, true},
+               {"writing", "records", 0, false}});
+
+  // Without a hook nothing is told, and the hook is not kept.
+  told.clear();
+  t.f.verifyKeys();
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_TRUE(told.empty());
+  t.f.CLOSE();
+}
+
 }  // namespace
 }  // namespace quarv::test

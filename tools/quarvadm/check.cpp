@@ -72,15 +72,16 @@ Outcome checkOne(DataFile& f) {
   }
   if (ERRORCODE() == err::KeyMustBeRebuilt)
     return {Outcome::NeedsAttention, "its keys must be rebuilt" + rebuildHint(layout)};
-  if (ERRORCODE() == err::InvalidAccessCode) return {Outcome::NeedsAttention, wrongSettings(f)};
+  if (ERRORCODE() == err::InvalidAccessCode && keysFitNoOtherFile(f.file))
+    return {Outcome::NeedsAttention, wrongSettings(f)};
   if (ERRORCODE() != 0) return {Outcome::NeedsAttention, "cannot be opened: " + ERROR()};
 
   const long records = f.file.RECORDS();
   int code = 0;
   {
     Progress progress("Checking " + disk);
-    progress.during("reading and comparing", records, [&] {
-      f.file.verifyKeys();
+    progress.during("reading and comparing", records, [&](const ProgressHook& hook) {
+      f.file.verifyKeys(hook);
       code = ERRORCODE();
     });
   }
@@ -131,7 +132,7 @@ void rebuildFile(const std::string& name) {
   loadOwnerPasswords();
   {
     Progress progress("Rebuilding " + std::string(f.layout().diskName));
-    progress.during("making the keys", 0, [&] { f.file.BUILD(); });
+    progress.during("making the keys", 0, [&](const ProgressHook& hook) { f.file.BUILD(hook); });
   }
   if (ERRORCODE() == err::AccessDenied) {
     std::string who = processesUsing(f);

@@ -89,28 +89,32 @@ void Progress::phase(std::string name, long total, std::string unit) {
   tick();
 }
 
-void Progress::during(std::string name, long records, const std::function<void()>& work) {
+void Progress::during(std::string name, long records,
+                      const std::function<void(const ProgressHook&)>& work) {
   phase_ = std::move(name);
+  unit_ = "records";
   total_ = records;
   done_ = 0;
   start_ = std::chrono::steady_clock::now();
   CtrlCEndsAtOnce ends;
-  if (!shown_) return work();
+  if (!shown_) return work(ProgressHook{});
   std::mutex m;
   std::condition_variable cv;
   bool finished = false;
-  auto line = [&] {
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string text = what_ + ": " + phase_ +
-                       (total_ > 0 ? " " + withCommas(total_) + " records" : std::string()) + ", " +
-                       seconds(s) + " so far";
-    std::string out = "\r" + text + "\033[K";
-    writeAll(out.data(), out.size());
-    lineShown = 1;
+  // The layer's steps: a new step starts its own count and clock.
+  const ProgressHook hook = [&](const WorkProgress& p) {
+    std::lock_guard lock(m);
+    if (p.step != phase_) {
+      phase_ = std::string(p.step);
+      start_ = std::chrono::steady_clock::now();
+    }
+    unit_ = std::string(p.unit);
+    done_ = p.done;
+    total_ = p.total;
   };
   std::thread drawer([&] {
     std::unique_lock lock(m);
-    do line();
+    do show(line(std::chrono::steady_clock::now(), true));
     while (!cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; }));
   });
   struct Join {
@@ -127,7 +131,7 @@ void Progress::during(std::string name, long records, const std::function<void()
       t.join();
     }
   } join{m, cv, finished, drawer};
-  work();
+  work(hook);
 }
 
 void Progress::tick() {
@@ -139,19 +143,32 @@ void Progress::tick() {
   draw();
 }
 
-void Progress::draw() {
-  double elapsed = std::chrono::duration<double>(lastDraw_ - start_).count();
-  std::string line = what_ + ": " + (phase_.empty() ? "" : phase_ + " ") + withCommas(done_);
-  if (total_ > 0) line += " of " + withCommas(total_);
-  line += " " + unit_;
+void Progress::draw() { show(line(lastDraw_, false)); }
+
+std::string Progress::line(std::chrono::steady_clock::time_point now, bool timed) const {
+  double elapsed = std::chrono::duration<double>(now - start_).count();
+  std::string text = what_ + ": " + phase_;
+  if (done_ > 0 || total_ > 0 || !timed) {
+    text += phase_.empty() ? "" : " ";
+    if (done_ > 0 || !timed) text += withCommas(done_) + (total_ > 0 ? " of " : "");
+    if (total_ > 0) text += withCommas(total_);
+    text += " " + unit_;
+  }
   if (elapsed > 0.2 && done_ > 0) {
     double rate = done_ / elapsed;
-    line += ", " + withCommas(static_cast<long long>(rate)) + "/s";
-    if (total_ > done_) line += ", " + seconds((total_ - done_) / rate) + " left";
+    // A few large units (indexes) have no rate worth showing, only the time.
+    if (rate >= 1) text += ", " + withCommas(static_cast<long long>(rate)) + "/s";
+    if (total_ > done_) text += ", " + seconds((total_ - done_) / rate) + " left";
+  } else if (timed) {
+    text += ", " + seconds(elapsed) + " so far";
   }
-  std::string out = "\r" + line;
-  if (line.size() < drawnWidth_) out += "\033[K";
-  drawnWidth_ = line.size();
+  return text;
+}
+
+void Progress::show(const std::string& text) {
+  std::string out = "\r" + text;
+  if (text.size() < drawnWidth_) out += "\033[K";
+  drawnWidth_ = text.size();
   writeAll(out.data(), out.size());
   lineShown = 1;
 }

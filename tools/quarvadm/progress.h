@@ -8,18 +8,27 @@
 // redrawn at most ten times a second and wiped when the Progress ends, so
 // that what the command prints afterwards stands on a clean line.
 //
+// One long call of the record layer (a key check, a rebuild) tells its
+// steps and counts through a hook, and the line follows them:
+//
+//   Rebuilding DIRECT.DAT: computing the keys 412,000 of 1,000,000 records, 98,500/s, 6 s left
+//   Rebuilding DIRECT.DAT: dropping the old keys, 4 s so far
+//
+// the second for a step of the engine's own that cannot be counted.
+//
 // Ctrl-C (and SIGTERM) while a command runs: loops of the tool look at
 // stopRequested() between records and throw Stopped, which unwinds every
 // unfinished batch, so the files stay as they were. Inside one long call
-// of the record layer (a key check, a rebuild) the process ends at once;
-// the database file's own journal then takes back the unfinished
-// transaction when the file is next opened.
+// of the record layer the process ends at once; the database file's own
+// journal then takes back the unfinished transaction when the file is
+// next opened.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include "services/records/record_file.h"
 #include "tool_error.h"
 
 namespace quarv::adm {
@@ -73,16 +82,21 @@ class Progress {
   // Takes the line off the terminal before the command prints its result.
   void wipe();
 
-  // One long call that cannot count its records (a key check, a rebuild):
-  // the line says the phase, the records it covers (when records > 0) and
-  // the time so far,
-  // redrawn by a helper thread until the call returns. Ctrl-C ends the
-  // process at once meanwhile (see CtrlCEndsAtOnce).
-  void during(std::string name, long records, const std::function<void()>& work);
+  // One long call of the record layer: `work` is given the hook to pass
+  // it. Until the layer tells its first step the line says `name`, the
+  // records the call covers (when records > 0) and the time so far. A
+  // helper thread redraws the line ten times a second until the call
+  // returns. Ctrl-C ends the process at once meanwhile (see
+  // CtrlCEndsAtOnce).
+  void during(std::string name, long records, const std::function<void(const ProgressHook&)>& work);
 
  private:
   void tick();
   void draw();
+  // The line as it stands at `now`; a timed line says the time so far
+  // where it has no rate to show.
+  std::string line(std::chrono::steady_clock::time_point now, bool timed) const;
+  void show(const std::string& text);
 
   bool shown_;
   std::string what_, phase_, unit_ = "records";

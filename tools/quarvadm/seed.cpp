@@ -307,7 +307,7 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
       check(f, "ADD");
       progress.step();
     }
-    progress.during("writing", count, [&] { batch.commit(); });
+    progress.during("writing", count, [&](const ProgressHook&) { batch.commit(); });
   } catch (...) {
     f.file.CLOSE();
     if (!existed) removeFile(f);  // made by this command, still empty

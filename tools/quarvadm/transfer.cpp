@@ -192,7 +192,8 @@ void addAll(DataFile& f, const std::vector<Pending>& pending, Progress& progress
     progress.step();
   }
   // The records and their keys reach the disk in one commit.
-  progress.during("writing", static_cast<long>(pending.size()), [&] { batch.commit(); });
+  progress.during("writing", static_cast<long>(pending.size()),
+                  [&](const ProgressHook&) { batch.commit(); });
 }
 
 }  // namespace

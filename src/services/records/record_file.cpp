@@ -543,7 +543,26 @@ void RecordFile::CLOSE() {
   impl_->close();
   setErrorCode(err::None);
 }
-void RecordFile::BUILD() {
+namespace {
+// The hook of a long call, for as long as the call runs.
+class ReportingTo {
+ public:
+  ReportingTo(RecordFile::Impl& m, const ProgressHook& hook) : m_(m) {
+    if (hook) m_.progress = &hook;
+  }
+  ~ReportingTo() { m_.progress = nullptr; }
+  ReportingTo(const ReportingTo&) = delete;
+  ReportingTo& operator=(const ReportingTo&) = delete;
+
+ private:
+  RecordFile::Impl& m_;
+};
+}  // namespace
+
+void RecordFile::BUILD() { BUILD(ProgressHook{}); }
+
+void RecordFile::BUILD(const ProgressHook& progress) {
+  ReportingTo reporting(*impl_, progress);
   if (impl_->open(true, true) == err::None && impl_->rebuild() != err::None) impl_->close();
 }
 bool RecordFile::isOpen() const { return impl_->db != nullptr; }
@@ -947,8 +966,9 @@ RecordFile::SealCheck RecordFile::checkSeals() {
   return check;
 }
 
-void RecordFile::verifyKeys() {
+void RecordFile::verifyKeys(const ProgressHook& progress) {
   Impl& m = *impl_;
+  ReportingTo reporting(m, progress);
   if (!m.db) return setErrorCode(err::FileNotOpen);
   m.resetStreams();
   if (m.keysDropped && m.restoreKeys() != err::None) return;

@@ -47,6 +47,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,17 @@ struct Key {
   RecordFile* file;
   int index;  // into FileLayout::keys
 };
+
+// How far a long call (verifyKeys, BUILD) has come, for a progress line:
+// the step it is at and `done` of `total` units. A step of the engine's
+// own that cannot be counted (the page check, dropping the old keys, the
+// commit) has total 0. The hook is called on the calling thread, at the
+// start of each step and every few thousand units; it must not throw.
+struct WorkProgress {
+  std::string_view step, unit;
+  long done = 0, total = 0;
+};
+using ProgressHook = std::function<void(const WorkProgress&)>;
 
 // Tag for SET at the key value held in the record buffer.
 struct KeyValue {};
@@ -101,6 +113,8 @@ class RecordFile {
   void CREATE();  // new, empty, left open for this program alone; 54 when !mayCreate
   void CLOSE();   // harmless when not open
   void BUILD();   // opens for this program alone and rebuilds every key
+  // BUILD, telling its hook how far it has come.
+  void BUILD(const ProgressHook& progress);
   bool isOpen() const;
 
   void SET();                                        // record order, before the first
@@ -144,7 +158,7 @@ class RecordFile {
   // The full check of the keys against the records (reads every record
   // and every key entry): 0, or 46 when the keys must be rebuilt, or 36
   // when the records themselves are damaged.
-  void verifyKeys();
+  void verifyKeys(const ProgressHook& progress = {});
 
   // Sealed files (FileLayout::sealed): the secret whose key seals each
   // record added from now on (record_seal.h); without one, records are

@@ -128,6 +128,24 @@ struct RecordFile::Impl {
   std::vector<char> imageNull;
   std::string memoText;
 
+  // The progress of a long call: its hook (null outside one), the step
+  // being counted, and the counting. A step counts rows it reads itself or
+  // calls of the layer's SQL functions (callsPerUnit of them a unit); the
+  // key function also counts, per key, the entries it gives, which say
+  // how many entries the indexes will hold.
+  const ProgressHook* progress = nullptr;
+  WorkProgress work;
+  long callsPerUnit = 1, calls = 0;
+  std::vector<long> keyEntries;
+  void beginStep(std::string_view step, long total = 0, std::string_view unit = "records",
+                 long perUnit = 1);
+  void countCall() {
+    if (progress && (++calls & 4095) == 0) tellProgress();
+  }
+  void countUnits(long units);  // done outside the functions (an index made)
+  void tellProgress();
+  long indexEntries(size_t key) const;  // the entries of a key's indexes
+
   // schema.cpp
   int open(bool exclusive, bool forBuild);
   int lookAtFile();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -57,10 +58,12 @@ void keyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   const KeyDef& k = l.keys[i];
   auto* p = static_cast<const unsigned char*>(data);
+  im->countCall();
   if (k.excludeBlank && records::keyIsBlank(l, k, p)) {
     sqlite3_result_null(ctx);
     return;
   }
+  if (im->progress && static_cast<size_t>(i) < im->keyEntries.size()) ++im->keyEntries[i];
   std::string img;
   records::keyImage(l, k, p, img);
   sqlite3_result_blob(ctx, img.data(), static_cast<int>(img.size()), SQLITE_TRANSIENT);
@@ -95,6 +98,7 @@ void digestStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (n > 0) feed(sqlite3_value_blob(argv[i]), static_cast<std::size_t>(n));
   }
   *sum += mix(h);
+  static_cast<RecordFile::Impl*>(sqlite3_user_data(ctx))->countCall();
 }
 
 void digestFinal(sqlite3_context* ctx) {
@@ -103,6 +107,31 @@ void digestFinal(sqlite3_context* ctx) {
 }
 
 }  // namespace
+
+void RecordFile::Impl::beginStep(std::string_view step, long total, std::string_view unit,
+                                 long perUnit) {
+  if (!progress) return;
+  work = {.step = step, .unit = unit, .done = 0, .total = total};
+  callsPerUnit = std::max(1L, perUnit);
+  calls = 0;
+  tellProgress();
+}
+
+void RecordFile::Impl::countUnits(long units) {
+  if (!progress) return;
+  calls += units * callsPerUnit;
+  tellProgress();
+}
+
+void RecordFile::Impl::tellProgress() {
+  work.done = calls / callsPerUnit;
+  (*progress)(work);
+}
+
+long RecordFile::Impl::indexEntries(size_t key) const {
+  if (key >= keyEntries.size()) return 0;
+  return keyEntries[key] * (layout.keys[key].unique ? 2 : 1);
+}
 
 std::string RecordFile::Impl::indexSql(int i) const { return records::keyIndexSql(i, covering); }
 
@@ -117,11 +146,15 @@ std::string RecordFile::Impl::countTriggerSql(bool insert) const {
 }
 
 int RecordFile::Impl::createSchemaObjects(sqlite3* c) {
-  std::vector<std::string> sql;
+  // The indexes first, each counted as it is made: they are the long part.
   for (size_t i = 0; i < layout.keys.size(); ++i) {
-    sql.push_back(indexSql(static_cast<int>(i)));
-    if (layout.keys[i].unique) sql.push_back(uniqueIndexSql(static_cast<int>(i)));
+    int rc = records::execute(c, indexSql(static_cast<int>(i)).c_str());
+    if (rc == SQLITE_OK && layout.keys[i].unique)
+      rc = records::execute(c, uniqueIndexSql(static_cast<int>(i)).c_str());
+    if (rc != SQLITE_OK) return rc;
+    countUnits(indexEntries(i));
   }
+  std::vector<std::string> sql;
   if (!layout.keys.empty()) {
     sql.push_back(triggerSql(true));
     sql.push_back(triggerSql(false));
@@ -157,8 +190,8 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
                                     keyFunction, nullptr, nullptr, nullptr);
   }
   if (rc == SQLITE_OK) {
-    rc = sqlite3_create_function_v2(c, "quarv_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    nullptr, nullptr, digestStep, digestFinal, nullptr);
+    rc = sqlite3_create_function_v2(c, "quarv_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
+                                    nullptr, digestStep, digestFinal, nullptr);
   }
   return rc;
 }
@@ -384,6 +417,9 @@ int RecordFile::Impl::verifyStructure() {
 }
 
 int RecordFile::Impl::compareIndexDigests() {
+  long entries = 0;  // each index is read once, and the table once for it
+  for (size_t i = 0; i < layout.keys.size(); ++i) entries += 2 * indexEntries(i);
+  beginStep("comparing the indexes", entries, "key entries");
   auto digest = [&](const std::string& sql, long long& count, long long& sum) {
     Statement s;
     if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW) return false;
@@ -413,12 +449,15 @@ int RecordFile::Impl::compareIndexDigests() {
 }
 
 int RecordFile::Impl::deepCheck() {
+  const long records = static_cast<long>(storedCount());
   // The records first: when they cannot all be read, no rebuild helps.
+  beginStep("reading the records", records);
   {
     Statement s;
     int rc = s.prepare(db, "SELECT ptr, data FROM records NOT INDEXED");
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       rc = s.step();
+      countCall();
       if (rc == SQLITE_ROW && s.columnBlob(1).size() != static_cast<size_t>(layout.recordLength)) {
         return err::InvalidDataFile;
       }
@@ -429,6 +468,7 @@ int RecordFile::Impl::deepCheck() {
   // each page once); that every index holds exactly the rows of the table
   // is checked by the digests below, each index read once in its order
   // instead of every row looked up in every index.
+  beginStep("checking the pages");
   bool sound = true;
   {
     Statement s;
@@ -443,6 +483,8 @@ int RecordFile::Impl::deepCheck() {
   if (!sound) return err::KeyMustBeRebuilt;
   if (int code = verifyStructure()) return code;
   // Every key column against the image of its record, and the count.
+  beginStep("comparing the keys", records, "records", static_cast<long>(layout.keys.size()));
+  keyEntries.assign(layout.keys.size(), 0);
   std::string sql = "SELECT count(*) FROM records";
   if (!layout.keys.empty()) {
     sql += " WHERE ";
@@ -473,8 +515,9 @@ namespace {
 // The steps of a rebuild in place. Each runs inside the rebuild's
 // transaction and answers the engine's code.
 
-// Drops every index and trigger of the records table.
-int dropKeyObjects(sqlite3* db) {
+// Drops every index and trigger of the records table, counting the
+// indexes (their pages are freed one by one: a drop takes its time).
+int dropKeyObjects(sqlite3* db, RecordFile::Impl& m) {
   std::vector<std::pair<std::string, std::string>> objects;
   Statement s;
   int rc = s.prepare(db,
@@ -486,10 +529,15 @@ int dropKeyObjects(sqlite3* db) {
   }
   if (rc != SQLITE_DONE) return rc;
   s.finalize();
+  m.beginStep("dropping the old keys",
+              static_cast<long>(std::count_if(objects.begin(), objects.end(),
+                                              [](const auto& o) { return o.first == "index"; })),
+              "indexes");
   for (const auto& [type, name] : objects) {
     std::string sql =
         (type == "index" ? "DROP INDEX " : "DROP TRIGGER ") + records::quoteIdentifier(name);
     if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return rc;
+    if (type == "index") m.countUnits(1);
   }
   return SQLITE_OK;
 }
@@ -569,12 +617,20 @@ int RecordFile::Impl::rebuild() {
     if (isCorrupt(r)) return rebuildByCopy();
     return records::reportEngineError(db, r);
   };
+  const long records = static_cast<long>(storedCount());
+  const long keys = static_cast<long>(layout.keys.size());
   std::set<std::string> cols;
   int rc = records::execute(db, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK) rc = dropKeyObjects(db);
+  if (rc == SQLITE_OK) rc = dropKeyObjects(db, *this);
   if (rc == SQLITE_OK) rc = columnsOfRecords(db, cols);
+  beginStep("computing the keys", records, "records", keys);
+  keyEntries.assign(layout.keys.size(), 0);
   if (rc == SQLITE_OK) rc = recomputeKeyColumns(db, layout, cols);
+  long entries = 0;
+  for (size_t i = 0; i < layout.keys.size(); ++i) entries += indexEntries(i);
+  beginStep("making the keys", entries, "key entries");
   if (rc == SQLITE_OK) rc = createSchemaObjects(db);
+  beginStep("writing");
   if (rc == SQLITE_OK) rc = recordKeyDefinitions(db, layout, covering);
   if (rc == SQLITE_OK) rc = records::execute(db, "COMMIT");
   if (rc != SQLITE_OK) return failWith(rc);
@@ -774,7 +830,10 @@ int RecordFile::Impl::rebuildByCopy() {
       return failWith(err::InvalidDataFile);
     }
     std::vector<std::string> imgs(layout.keys.size());
+    beginStep("copying the records", static_cast<long>(storedCount()));
+    keyEntries.assign(layout.keys.size(), 0);
     while ((rc = from.step()) == SQLITE_ROW) {
+      countCall();
       std::string_view data = from.columnBlob(1);
       if (data.size() != static_cast<size_t>(layout.recordLength)) break;
       auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
@@ -793,6 +852,7 @@ int RecordFile::Impl::rebuildByCopy() {
         } else {
           records::keyImage(layout, k, bytes, imgs[i]);
           to.bindBlob(static_cast<int>(i) + 4, imgs[i]);
+          if (progress) ++keyEntries[i];
         }
       }
       if (layout.sealed) {
@@ -828,9 +888,13 @@ int RecordFile::Impl::rebuildByCopy() {
       return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
     }
   }
+  long entries = 0;
+  for (size_t i = 0; i < layout.keys.size(); ++i) entries += indexEntries(i);
+  beginStep("making the keys", entries, "key entries");
   if ((rc = createSchemaObjects(c)) != SQLITE_OK) {
     return failWith(records::reportEngineError(c, rc));
   }
+  beginStep("writing");
   rc = finishDatabase(c, tmp);
   c = nullptr;
   if (rc != SQLITE_OK) return failWith(ERRORCODE());
