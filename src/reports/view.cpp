@@ -19,6 +19,7 @@
 #include "services/screen/cp437.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "services/values/text.h"
 
 namespace quarv {
 namespace view {
@@ -102,18 +103,13 @@ const Screen& helpWindow() {
   return s;
 }
 
-std::string clipped(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 Viewer::Viewer() = default;
 Viewer::~Viewer() { end(); }
 
 bool Viewer::start(std::string_view fileName, int maxSlots) {
-  if (!lines_.open(clipped(fileName))) return false;
+  if (!lines_.open(clip(fileName))) return false;
   started_ = true;
   stepStart_ = std::chrono::steady_clock::now();
   lines_.createIndex();

@@ -115,9 +115,7 @@ void NewlineFinder::reset(const char* data, std::size_t size) {
 }
 
 Needle::Needle(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  upper_ = upper(text.substr(0, n));
+  upper_ = upper(clip(text));
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     fold_[c] = static_cast<std::uint8_t>(upper(std::string_view(&ch, 1))[0]);
