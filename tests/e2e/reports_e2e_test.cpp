@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "e2e/signon_e2e_support.h"
 
@@ -18,13 +17,6 @@ using namespace testing;
 
 constexpr const char* kHome = "\x1b[H";
 constexpr const char* kCtrlEsc = "\x1b[27;5u";  // as a terminal with the CSI u protocol sends it
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
