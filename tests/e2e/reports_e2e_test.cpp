@@ -192,17 +192,10 @@ TEST_F(ReportsEndToEnd, AReportToTheScreenLeavesNoTemporaryFile) {
   item(s, 6);
   s.send("S\r\r");
   ASSERT_TRUE(s.waitFor([&] { return !shows(s, "Please choose a destination"); })) << s.text();
-  bool sawFile = false;
-  ASSERT_TRUE(s.waitFor([&] {
-    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
-      if (e.path().filename().string().rfind("$T", 0) == 0) sawFile = true;
-    return sawFile;
-  }));
+  ASSERT_TRUE(s.waitFor([&] { return filesStartingWith(inst, "$T") > 0; }));
   s.send(kEsc);  // leaves the viewer
   ASSERT_TRUE(s.waitFor([&] {
-    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
-      if (e.path().filename().string().rfind("$T", 0) == 0) return false;
-    return shows(s, "REPORT MENU");
+    return filesStartingWith(inst, "$T") == 0 && shows(s, "REPORT MENU");
   })) << s.text();
   s.send(kEsc);
   s.send(kEsc);

@@ -156,12 +156,7 @@ TEST(ViewEndToEnd, AReportToTheScreenFromTheReportMenu) {
   s.send(kEnter);  // begin
   ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
   EXPECT_TRUE(shows(s, "Report by LAST NAME")) << s.text();
-  auto tempFiles = [&] {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(inst.dir()))
-      n += e.path().filename().string().rfind("$T", 0) == 0;
-    return n;
-  };
+  auto tempFiles = [&] { return filesStartingWith(inst, "$T"); };
   EXPECT_EQ(tempFiles(), 1);
 
   s.send(kPgDn);
