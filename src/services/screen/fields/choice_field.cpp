@@ -81,7 +81,7 @@ class ChoiceField : public LineField {
   }
 
   bool passStep(Surface& s) override {
-    if (!inVisit) bar_ = texts_.empty() ? -1 : matching(clip(text(s)));
+    if (!inVisit) bar_ = matching(clip(text(s)));
     bool has = bar_ >= 0 && bar_ < static_cast<int>(texts_.size());
     if (c_.required && (!has || clip(texts_[bar_].text).empty())) return false;
     if (has) {
@@ -92,14 +92,8 @@ class ChoiceField : public LineField {
   }
 
   void show(Surface& s) override {
-    std::string value = clip(c_.var.text());
     // One of the texts is always highlighted: the variable's, else the first.
-    bar_ = texts_.empty() ? -1 : 0;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-      if (!clip(texts_[i].text).empty() && clip(texts_[i].text) == value) {
-        bar_ = static_cast<int>(i);
-      }
-    }
+    bar_ = matching(clip(c_.var.text()));
     LineField::show(s);
     draw(s);
   }
@@ -124,9 +118,9 @@ class ChoiceField : public LineField {
   Format format() const override { return fieldFormat(c_.format, c_.var); }
   int attr() const override { return c_.attr; }
 
-  // The text that is this value, else the first.
+  // The text that is this value, else the first; -1 when there are none.
   int matching(const std::string& value) const {
-    int bar = 0;
+    int bar = texts_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < texts_.size() && !value.empty(); ++i) {
       if (clip(texts_[i].text) == value) bar = static_cast<int>(i);
     }
