@@ -10,8 +10,6 @@
 namespace quarv {
 namespace {
 
-std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
-
 class ChoiceField : public LineField {
  public:
   explicit ChoiceField(const Choice& c) : c_(c), texts_(c.texts) {}
@@ -153,7 +151,7 @@ class ChoiceField : public LineField {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       std::uint8_t a = textAttrs_[i];
       if (static_cast<int>(i) == bar_) {
-        a = c_.barAttr == kReverse   ? swapNibbles(a)
+        a = c_.barAttr == kReverse   ? reversed(a)
             : c_.barAttr == kPainted ? a
                                      : static_cast<std::uint8_t>(c_.barAttr);
       }
