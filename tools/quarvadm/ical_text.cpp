@@ -141,7 +141,6 @@ Property parseLine(const std::string& line, int number) {
 }  // namespace
 
 std::vector<Property> readContentLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<Property> out;
   std::string logical;
   int number = 0, startLine = 0;

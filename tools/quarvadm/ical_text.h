@@ -24,8 +24,9 @@ struct Property {
   int line = 0;  // where it starts in the file
 };
 
-// The unfolded properties of a file in order; ToolError naming the line
-// for text that is not UTF-8 or a line that is no content line.
+// The unfolded properties of a file (without its byte order mark, which
+// readAllStdin takes off) in order; ToolError naming the line for text
+// that is not UTF-8 or a line that is no content line.
 std::vector<Property> readContentLines(std::string_view text);
 
 }  // namespace quarv::adm::ical
