@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cp437.h"
+#include "csv_values.h"
 #include "data/appts.h"
 #include "ical.h"
 #include "ical_text.h"
@@ -20,7 +21,7 @@ namespace {
 using ical::contentLine;
 using ical::escapeText;
 
-constexpr int kTimeSlots = 48;
+constexpr int kTimeSlots = 48, kNotesWidth = 70;
 
 std::string dateText(long date) {
   char buf[16];
@@ -54,23 +55,6 @@ std::string utcNow() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
   return buf;
-}
-
-// The notes as lines without trailing blanks, the empty lines at the end
-// left out; UTF-8.
-std::string notesText(const Text<1260>& memo) {
-  std::string out, pending;
-  for (std::size_t at = 0; at < memo.size(); at += 70) {
-    std::string line(memo.view().substr(at, 70));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    pending += toUtf8(line);
-    if (!line.empty()) {
-      out += pending;
-      pending.clear();
-    }
-    pending += '\n';
-  }
-  return out;
 }
 
 }  // namespace
@@ -122,7 +106,7 @@ void exportIcal(const std::string& name) {
       line("DTSTART;VALUE=DATE:" + day);
       line("DTEND;VALUE=DATE:" + nextDayText(date));
       line("SUMMARY:Notes");
-      line("DESCRIPTION:" + escapeText(notesText(APP.COMMENTS)));
+      line("DESCRIPTION:" + escapeText(memoText(APP.COMMENTS.view(), kNotesWidth)));
       line("TRANSP:TRANSPARENT");
       line("END:VEVENT");
     }
