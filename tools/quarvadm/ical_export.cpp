@@ -3,11 +3,11 @@
 #include <ctime>
 #include <string>
 
+#include "content_line.h"
 #include "cp437.h"
 #include "csv_values.h"
 #include "data/appts.h"
 #include "ical.h"
-#include "ical_text.h"
 #include "ical_zone.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
@@ -17,9 +17,6 @@
 
 namespace quarv::adm {
 namespace {
-
-using ical::contentLine;
-using ical::escapeText;
 
 constexpr int kTimeSlots = 48, kNotesWidth = 70;
 

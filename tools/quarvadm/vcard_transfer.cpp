@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "content_line.h"
 #include "cp437.h"
 #include "csv_values.h"
 #include "data/field_access.h"
@@ -132,7 +133,7 @@ class CardWriter {
     auto col = findColumn(layout_, name);
     return toUtf8(readColumn(layout_, f_.record, f_.memo, *col));
   }
-  std::string escaped(std::string_view name) const { return vcardEscape(field(name)); }
+  std::string escaped(std::string_view name) const { return escapeText(field(name)); }
 
  private:
   const FileLayout& layout_;
@@ -146,8 +147,8 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   std::string first = w.field(c.first), last = w.field(c.last);
   std::string fn = first.empty() || last.empty() ? first + last : first + " " + last;
   if (fn.empty()) fn = w.field(c.org).empty() ? w.field(c.unit) : w.field(c.org);
-  card += vcardLine("FN", "", vcardEscape(fn));
-  card += vcardLine("N", "", vcardEscape(last) + ";" + vcardEscape(first) + ";;;");
+  card += vcardLine("FN", "", escapeText(fn));
+  card += vcardLine("N", "", escapeText(last) + ";" + escapeText(first) + ";;;");
   if (!w.field(c.org).empty() || !w.field(c.unit).empty())
     card += vcardLine(
         "ORG", "", c.unit.empty() ? w.escaped(c.org) : w.escaped(c.org) + ';' + w.escaped(c.unit));
@@ -170,7 +171,7 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   for (auto& [property, fieldName] : c.extras) put(property, "", fieldName);
   if (f.memo) {
     std::string note = csvValue(layout, f.record, f.memo, *findColumn(layout, layout.memoName));
-    if (!note.empty()) card += vcardLine("NOTE", "", vcardEscape(note));
+    if (!note.empty()) card += vcardLine("NOTE", "", escapeText(note));
   }
   return card + "END:VCARD\r\n";
 }
