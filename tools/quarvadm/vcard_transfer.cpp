@@ -361,8 +361,7 @@ class CardReader {
     if (blank(c.last) && blank(c.first) && blank(c.org) && blank(c.unit))
       faults_.push_back("card " + std::to_string(card_.number) + " (line " +
                         std::to_string(card_.line) + "): no name and no organisation");
-    out.image.assign(f_.record, std::size_t(layout_.recordLength));
-    if (f_.memo) out.image.append(f_.memo, std::size_t(layout_.memoSize()));
+    out.image = recordImage(f_);
     return out;
   }
 
@@ -429,17 +428,12 @@ void importVcards(const std::string& name, bool truncate) {
   }
 
   if (!existed) openFile(f, IfMissing::Create);
-  const std::size_t length = std::size_t(layout.recordLength);
-  auto load = [&](const std::string& image) {
-    std::memcpy(f.record, image.data(), length);
-    if (f.memo) std::memcpy(f.memo, image.data() + length, std::size_t(layout.memoSize()));
-  };
   int added = 0, updated = 0, unchanged = 0;
   Batch batch(f);
   for (const CardRecord& r : records) {
     auto known = pointers.find(r.uid);
     if (known == pointers.end()) {
-      load(r.image);
+      loadRecordImage(f, r.image);
       f.file.ADD();
       check(f, "ADD");
       ++added;
@@ -447,13 +441,11 @@ void importVcards(const std::string& name, bool truncate) {
     }
     f.file.GET(known->second);
     check(f, "GET");
-    std::string now(f.record, length);
-    if (f.memo) now.append(f.memo, std::size_t(layout.memoSize()));
-    if (now == r.image) {
+    if (recordImage(f) == r.image) {
       ++unchanged;
       continue;
     }
-    load(r.image);
+    loadRecordImage(f, r.image);
     f.file.PUT();
     check(f, "PUT");
     ++updated;
