@@ -94,19 +94,14 @@ std::string wrongSettingsSentence(const FileLayout& layout, const Settings& sett
 }
 
 bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* const> madeNow) {
-  const int code = ERRORCODE();
-  bool fitNone = true;
-  for (const DataFile& f : dataFiles()) {
+  auto opensWithItsKey = [&](const DataFile& f) {
     const RecordFile& other = f.file;
     if (&other == &refused || !other.cipherKey() ||
         std::find(madeNow.begin(), madeNow.end(), &other) != madeNow.end())
-      continue;
-    if (other.isOpen()) {
-      fitNone = false;
-      break;
-    }
+      return false;
+    if (other.isOpen()) return true;
     std::error_code ec;
-    if (!std::filesystem::exists(other.path(), ec)) continue;
+    if (!std::filesystem::exists(other.path(), ec)) return false;
     // A file object of its own, so that the one in use keeps its state.
     std::vector<char> record(static_cast<std::size_t>(f.layout().recordLength));
     std::vector<char> memo(static_cast<std::size_t>(f.layout().memoSize()));
@@ -116,13 +111,13 @@ bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* c
     probe.SHARE();
     const bool opened = ERRORCODE() == err::None;
     probe.CLOSE();
-    if (opened) {
-      fitNone = false;
-      break;
-    }
-  }
+    return opened;
+  };
+  const int code = ERRORCODE();
+  const auto files = dataFiles();
+  const bool anotherOpens = std::any_of(files.begin(), files.end(), opensWithItsKey);
   setErrorCode(code);
-  return fitNone;
+  return !anotherOpens;
 }
 
 void setOwnerPasswords(const Settings& settings) {

@@ -7,6 +7,7 @@
 
 #include "services/screen/cp437.h"
 #include "services/values/fields.h"
+#include "services/values/text.h"
 
 namespace quarv {
 namespace {
@@ -92,37 +93,6 @@ std::unique_ptr<OpenScreen> openErrorWindow(std::string_view text, std::string_v
   shownText = text;
   shownLocation = location;
   return std::make_unique<OpenScreen>(screen);
-}
-
-std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto flush = [&] {
-    if (!line.empty()) lines.push_back(std::move(line));
-    line.clear();
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == ' ') {
-      ++at;
-      continue;
-    }
-    std::size_t end = text.find(' ', at);
-    std::string_view word = text.substr(at, end == std::string_view::npos ? end : end - at);
-    at += word.size();
-    if (!line.empty() && line.size() + 1 + word.size() <= width) {
-      line += ' ';
-      line += word;
-      continue;
-    }
-    flush();
-    // A word wider than a line (a long path) is cut where the line ends.
-    for (; word.size() > width; word.remove_prefix(width))
-      lines.emplace_back(word.substr(0, width));
-    line = word;
-  }
-  flush();
-  return lines;
 }
 
 std::unique_ptr<OpenScreen> openExplanationWindow(std::string_view explanation) {

@@ -20,9 +20,7 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "services/screen/open_screen.h"
 
@@ -37,9 +35,5 @@ std::unique_ptr<OpenScreen> openErrorWindow(std::string_view text, std::string_v
 
 inline constexpr std::size_t kExplanationRows = 9, kExplanationCols = 40;
 std::unique_ptr<OpenScreen> openExplanationWindow(std::string_view explanation);
-
-// Text broken into lines of at most `width` characters at its blanks; a
-// word wider than a line is cut where the line ends.
-std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
 }  // namespace quarv

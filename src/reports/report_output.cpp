@@ -145,28 +145,8 @@ void ReportJob::failed(const std::string& why) {
 
 void tellReportProblem(std::string_view text) {
   if (text.empty()) return;
-  // Words wrapped into lines of at most 60 characters.
-  constexpr std::size_t kWidth = 60;
-  std::vector<std::string> lines(1);
-  std::size_t at = 0;
-  std::string_view rest = text;
-  while (at < rest.size()) {
-    std::size_t blank = rest.find(' ', at);
-    std::string_view word = rest.substr(at, blank == std::string_view::npos ? blank : blank - at);
-    at = blank == std::string_view::npos ? rest.size() : blank + 1;
-    if (word.empty()) continue;
-    while (word.size() > kWidth) {
-      if (!lines.back().empty()) lines.emplace_back();
-      lines.back() = std::string(word.substr(0, kWidth));
-      word.remove_prefix(kWidth);
-      lines.emplace_back();
-    }
-    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > kWidth) {
-      lines.emplace_back();
-    }
-    if (!lines.back().empty()) lines.back() += ' ';
-    lines.back() += word;
-  }
+  std::vector<std::string> lines = wrapText(text, 60);
+  if (lines.empty()) lines.emplace_back();  // a text of blanks: one blank line
   int width = 0;
   for (const auto& l : lines) width = std::max(width, static_cast<int>(l.size()));
   width = std::max(width, 24) + 6;

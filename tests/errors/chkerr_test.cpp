@@ -18,6 +18,7 @@
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/program_end.h"
+#include "services/values/text.h"
 
 namespace quarv {
 namespace {
@@ -156,21 +157,6 @@ TEST_F(Chkerr, ErrorWindowGolden) {
   window.reset();
   present();
   EXPECT_EQ(term.row(kErrorWindowRow, kErrorWindowCol, kErrorWindowCols), std::string(48, ' '));
-}
-
-TEST(WrapText, BreaksAtBlanksAndCutsAWordWiderThanALine) {
-  const struct {
-    const char* text;
-    std::size_t width;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", 10, {}},
-      {"one two three", 7, {"one two", "three"}},
-      {"  spaced   out  ", 20, {"spaced out"}},
-      {"exactly ten", 11, {"exactly ten"}},
-      {"a /very/long/path/name b", 6, {"a", "/very/", "long/p", "ath/na", "me b"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text;
 }
 
 // A failure the program can explain: CHKERR's log line, its window with

@@ -501,8 +501,12 @@ TEST_F(Files, ACheckAndARebuildTellTheirStepsAndCounts) {
       EXPECT_EQ(told[i].unit, want[i].unit);
       EXPECT_EQ(told[i].total, want[i].total);
       EXPECT_LE(told[i].done, want[i].total);
-      if (want[i].countedToTheEnd) EXPECT_EQ(told[i].done, want[i].total);
-      if (want[i].total > 8192) EXPECT_GT(told[i].done, 0);  // counted on the way
+      if (want[i].countedToTheEnd) {
+        EXPECT_EQ(told[i].done, want[i].total);
+      }
+      if (want[i].total > 8192) {
+        EXPECT_GT(told[i].done, 0);  // counted on the way
+      }
     }
   };
 

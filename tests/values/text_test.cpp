@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quarv {
 namespace {
@@ -146,6 +148,21 @@ TEST(Numbers, WithCommas) {
       {LLONG_MIN, "-9,223,372,036,854,775,808"},
   };
   for (const Case& c : cases) EXPECT_EQ(withCommas(c.value), c.expected) << c.value;
+}
+
+TEST(WrapText, BreaksAtBlanksAndCutsAWordWiderThanALine) {
+  const struct {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 10, {}},
+      {"one two three", 7, {"one two", "three"}},
+      {"  spaced   out  ", 20, {"spaced out"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"a /very/long/path/name b", 6, {"a", "/very/", "long/p", "ath/na", "me b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrapText(c.text, c.width), c.lines) << c.text;
 }
 
 }  // namespace

@@ -68,9 +68,8 @@ struct Key {
 
 // How far a long call (verifyKeys, BUILD) has come, for a progress line:
 // the step it is at and `done` of `total` units. A step of the engine's
-// own that cannot be counted (the page check, dropping the old keys, the
-// commit) has total 0. The hook is called on the calling thread, at the
-// start of each step and every few thousand units; it must not throw.
+// own that cannot be counted (the page check, the commit) has total 0. The hook is called on the
+// calling thread, at the start of each step and every few thousand units; it must not throw.
 struct WorkProgress {
   std::string_view step, unit;
   long done = 0, total = 0;

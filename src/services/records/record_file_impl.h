@@ -145,6 +145,7 @@ struct RecordFile::Impl {
   void countUnits(long units);  // done outside the functions (an index made)
   void tellProgress();
   long indexEntries(size_t key) const;  // the entries of a key's indexes
+  long indexEntries() const;            // of all indexes
 
   // schema.cpp
   int open(bool exclusive, bool forBuild);

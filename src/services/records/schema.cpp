@@ -133,6 +133,12 @@ long RecordFile::Impl::indexEntries(size_t key) const {
   return keyEntries[key] * (layout.keys[key].unique ? 2 : 1);
 }
 
+long RecordFile::Impl::indexEntries() const {
+  long entries = 0;
+  for (size_t i = 0; i < layout.keys.size(); ++i) entries += indexEntries(i);
+  return entries;
+}
+
 std::string RecordFile::Impl::indexSql(int i) const { return records::keyIndexSql(i, covering); }
 
 std::string RecordFile::Impl::uniqueIndexSql(int i) const { return records::uniqueKeyIndexSql(i); }
@@ -417,9 +423,8 @@ int RecordFile::Impl::verifyStructure() {
 }
 
 int RecordFile::Impl::compareIndexDigests() {
-  long entries = 0;  // each index is read once, and the table once for it
-  for (size_t i = 0; i < layout.keys.size(); ++i) entries += 2 * indexEntries(i);
-  beginStep("comparing the indexes", entries, "key entries");
+  // Each index is read once, and the table once for it.
+  beginStep("comparing the indexes", 2 * indexEntries(), "key entries");
   auto digest = [&](const std::string& sql, long long& count, long long& sum) {
     Statement s;
     if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW) return false;
@@ -626,9 +631,7 @@ int RecordFile::Impl::rebuild() {
   beginStep("computing the keys", records, "records", keys);
   keyEntries.assign(layout.keys.size(), 0);
   if (rc == SQLITE_OK) rc = recomputeKeyColumns(db, layout, cols);
-  long entries = 0;
-  for (size_t i = 0; i < layout.keys.size(); ++i) entries += indexEntries(i);
-  beginStep("making the keys", entries, "key entries");
+  beginStep("making the keys", indexEntries(), "key entries");
   if (rc == SQLITE_OK) rc = createSchemaObjects(db);
   beginStep("writing");
   if (rc == SQLITE_OK) rc = recordKeyDefinitions(db, layout, covering);
@@ -888,9 +891,7 @@ int RecordFile::Impl::rebuildByCopy() {
       return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
     }
   }
-  long entries = 0;
-  for (size_t i = 0; i < layout.keys.size(); ++i) entries += indexEntries(i);
-  beginStep("making the keys", entries, "key entries");
+  beginStep("making the keys", indexEntries(), "key entries");
   if ((rc = createSchemaObjects(c)) != SQLITE_OK) {
     return failWith(records::reportEngineError(c, rc));
   }

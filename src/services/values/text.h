@@ -2,8 +2,10 @@
 // variables. Texts are code page 437 bytes; positions count from 1.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarv {
 
@@ -31,6 +33,11 @@ std::string centre(std::string_view text, int width);
 // start. 0 when not found, for an empty needle and for step 0. Positions
 // outside the text are stepped over, not searched.
 int instring(std::string_view needle, std::string_view text, int step = 1, int start = 1);
+
+// The text broken into lines of at most `width` characters at its blanks
+// (runs of blanks count as one, and none begins or ends a line); a word
+// wider than a line is cut where the line ends. No lines for a blank text.
+std::vector<std::string> wrapText(std::string_view text, std::size_t width);
 
 // value - divisor * trunc(value / divisor): the sign follows the value, as
 // in integer division. 0 for divisor 0.
