@@ -19,6 +19,7 @@
 #include "services/screen/cp437.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "services/values/text.h"
 
 namespace quarv {
 namespace view {
@@ -102,18 +103,13 @@ const Screen& helpWindow() {
   return s;
 }
 
-std::string clipped(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 Viewer::Viewer() = default;
 Viewer::~Viewer() { end(); }
 
 bool Viewer::start(std::string_view fileName, int maxSlots) {
-  if (!lines_.open(clipped(fileName))) return false;
+  if (!lines_.open(clip(fileName))) return false;
   started_ = true;
   stepStart_ = std::chrono::steady_clock::now();
   lines_.createIndex();
@@ -216,13 +212,17 @@ void Viewer::pageUp() {
   drawPage();
 }
 
+LineNo Viewer::lastPageTop() const {
+  return std::max<LineNo>(1, lines_.known() - (kPageLines - 1));
+}
+
 void Viewer::pageDown() {
-  const LineNo lastTop = std::max<LineNo>(1, lines_.known() - (kPageLines - 1));
+  const LineNo lastTop = lastPageTop();
   if (!lines_.endReached()) {
     if (cache_.fetch(top_ + kPageLines)) {
       top_ += kPageLines;
     } else {
-      top_ = std::max<LineNo>(1, lines_.known() - (kPageLines - 1));
+      top_ = lastPageTop();  // of the lines the fetch has found
       GLO.MESSAGE = "*** End of Report ***";
     }
   } else if (top_ + kPageLines <= lastTop) {
@@ -277,8 +277,7 @@ void Viewer::search() {
   lastFound_ = found;
   lastFoundText = searchText;
   top_ = found;
-  if (lines_.endReached() && found + (kPageLines - 1) > lines_.known())
-    top_ = std::max<LineNo>(1, lines_.known() - (kPageLines - 1));
+  if (lines_.endReached() && found + (kPageLines - 1) > lines_.known()) top_ = lastPageTop();
   drawPage();
   GLO.MESSAGE = "*** Found ***";
 }
@@ -312,7 +311,7 @@ bool Viewer::act(int k) {
       break;
     case key::CtrlPgDn:
       cache_.fetch(kLastLine);  // reads and numbers every line that is left
-      top_ = lines_.known() < kPageLines ? 1 : lines_.known() - (kPageLines - 1);
+      top_ = lastPageTop();
       drawPage();
       GLO.MESSAGE = "*** End of Report ***";
       break;

@@ -49,6 +49,18 @@ long preadFully(int fd, char* to, std::size_t size, std::int64_t offset) {
   return static_cast<long>(got);
 }
 
+// Whether the bytes of a line from off to its line feed at lf print blank.
+// Only a line that begins with a blank, a carriage return, a tab or its
+// line feed can; the others are told at their first byte.
+bool blankLine(const char* data, std::size_t off, std::size_t lf) {
+  const char first = data[off];
+  if (first != ' ' && first != '\r' && first != '\t' && first != '\n') return false;
+  BlankTest t;
+  t.begin();
+  t.feed({data + off, lf - off});
+  return t.blank();
+}
+
 }  // namespace
 
 ReportLines::ReportLines() {
@@ -149,14 +161,7 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
       while (number < stopAt) {
         const std::size_t lf = newlines_.next(off);
         if (lf >= size) break;
-        const char first = data[off];
-        bool blank = false;
-        if (first == ' ' || first == '\r' || first == '\t' || first == '\n') {
-          BlankTest t;
-          t.begin();
-          t.feed({data + off, lf - off});
-          blank = t.blank();
-        }
+        const bool blank = blankLine(data, off, lf);
         const std::size_t start = off;
         off = lf + 1;
         if (blank && run == 2) continue;  // the third blank line of a run: no number
@@ -176,15 +181,7 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
       bool match = false;
       if (lf < size) {
         bytes = lf - off + 1;
-        char first = data[off];
-        if (first != ' ' && first != '\r' && first != '\t' && first != '\n') {
-          blank = false;
-        } else {
-          BlankTest t;
-          t.begin();
-          t.feed({data + off, lf - off});
-          blank = t.blank();
-        }
+        blank = blankLine(data, off, lf);
         if (needle && !blank) {
           if (!candidateValid || candidate < off) {
             candidate = needle->findRaw(data, size, off);
@@ -214,40 +211,38 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
         BlankTest t;
         t.begin();
         renderer_.begin();
-        Position start = st.next;
-        bytes = static_cast<std::size_t>(longLine(scan_, start, t, renderer_, "VIEW_/607"));
+        const Position lineStart = st.next;
+        bytes = static_cast<std::size_t>(longLine(scan_, lineStart, t, renderer_, "VIEW_/607"));
         blank = t.blank();
         match = needle && !blank && needle->in(renderer_.text());
         if (bytes == 0) {
           st.end = true;
           break;
         }
-        Position lineStart = st.next;
         st.next += static_cast<Position>(bytes);
-        if (!(blank && st.blankRun == 2)) {
-          st.blankRun = blank ? st.blankRun + 1 : 0;
-          ++st.number;
-          if (record) appendIndex(lineStart);
-          if (match) {
-            found = st.number;
-            return;
-          }
+        if (numberLine(st, lineStart, blank, record) && match) {
+          found = st.number;
+          return;
         }
         break;  // the window has moved on
       }
-      Position lineStart = st.next;
+      const Position lineStart = st.next;
       st.next += static_cast<Position>(bytes);
       off += bytes;
-      if (blank && st.blankRun == 2) continue;  // the third blank line of a run: no number
-      st.blankRun = blank ? st.blankRun + 1 : 0;
-      ++st.number;
-      if (record) appendIndex(lineStart);
-      if (match) {
+      if (numberLine(st, lineStart, blank, record) && match) {
         found = st.number;
         return;
       }
     }
   }
+}
+
+bool ReportLines::numberLine(ScanState& st, Position lineStart, bool blank, bool record) {
+  if (blank && st.blankRun == 2) return false;  // the third blank line of a run: no number
+  st.blankRun = blank ? st.blankRun + 1 : 0;
+  ++st.number;
+  if (record) appendIndex(lineStart);
+  return true;
 }
 
 void ReportLines::readAt(Position position, LineText& text) {

@@ -80,6 +80,9 @@ class ReportLines {
   // the file ends; records them in the index when `record`; stops after a
   // numbered line that holds the needle (its number goes into found).
   void scan(ScanState& state, LineNo stopAt, bool record, const Needle* needle, LineNo& found);
+  // Numbers the line that starts at lineStart, unless it is the third or a
+  // later blank line of a run (false: no number); records it when `record`.
+  bool numberLine(ScanState& state, Position lineStart, bool blank, bool record);
   // Bytes of the report from a position on.
   struct Window {
     std::vector<char> bytes;

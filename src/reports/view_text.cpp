@@ -20,34 +20,38 @@ std::size_t nextReturn(std::string_view bytes, std::size_t i) {
   return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
 }
 
-void LineRenderer::feed(std::string_view bytes) {
+// Moves over a line's bytes as a printer does, from `column` on, and hands
+// each character that lands within the line to put(c, column); a put that
+// returns false ends the walk.
+template <class Put>
+void walkLine(std::string_view bytes, long& column, Put put) {
   for (std::size_t i = 0; i < bytes.size();) {
-    if (column_ >= kLineWidth && (i = nextReturn(bytes, i)) == bytes.size()) return;
+    if (column >= kLineWidth && (i = nextReturn(bytes, i)) == bytes.size()) return;
     char c = bytes[i++];
     if (c == '\r') {
-      column_ = 0;
+      column = 0;
     } else if (c == '\t') {
-      column_ = (column_ / 8 + 1) * 8;
+      column = (column / 8 + 1) * 8;
     } else {
-      if (column_ < kLineWidth) text_[column_] = c;
-      ++column_;
+      if (column < kLineWidth && !put(c, column)) return;
+      ++column;
     }
   }
 }
 
+void LineRenderer::feed(std::string_view bytes) {
+  walkLine(bytes, column_, [this](char c, long column) {
+    text_[column] = c;
+    return true;
+  });
+}
+
 void BlankTest::feed(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size() && blank_;) {
-    if (column_ >= kLineWidth && (i = nextReturn(bytes, i)) == bytes.size()) return;
-    char c = bytes[i++];
-    if (c == '\r') {
-      column_ = 0;
-    } else if (c == '\t') {
-      column_ = (column_ / 8 + 1) * 8;
-    } else {
-      if (c != ' ' && column_ < kLineWidth) blank_ = false;
-      ++column_;
-    }
-  }
+  if (!blank_) return;
+  walkLine(bytes, column_, [this](char c, long) {
+    if (c != ' ') blank_ = false;
+    return blank_;
+  });
 }
 
 namespace {
@@ -115,9 +119,7 @@ void NewlineFinder::reset(const char* data, std::size_t size) {
 }
 
 Needle::Needle(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  upper_ = upper(text.substr(0, n));
+  upper_ = upper(clip(text));
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     fold_[c] = static_cast<std::uint8_t>(upper(std::string_view(&ch, 1))[0]);

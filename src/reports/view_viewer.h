@@ -49,6 +49,7 @@ class Viewer {
   void pageUp();
   void pageDown();
   void toEnd();
+  LineNo lastPageTop() const;  // the top of a full last page of the lines known
   bool askSearchText();
   void search();
   void help();

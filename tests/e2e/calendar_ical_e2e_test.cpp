@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "e2e/installation.h"
 #include "services/values/dates.h"
@@ -37,13 +36,6 @@ bool haveIcalendar() {
   return std::system((std::string(kPython) + " -c 'import icalendar' 2>/dev/null").c_str()) == 0;
 }
 
-std::string readText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs a Python script of the test in the installation's directory; its
 // standard output and exit status.
 int python(const Installation& inst, const std::string& script, std::string& out,
@@ -53,7 +45,7 @@ int python(const Installation& inst, const std::string& script, std::string& out
   std::string cmd =
       std::string(kPython) + " " + file.string() + " " + arg + " > " + result.string() + " 2>&1";
   int rc = std::system(cmd.c_str());
-  out = readText(result);
+  out = readFile(result);
   return rc;
 }
 
@@ -147,7 +139,7 @@ TEST(IcalEndToEnd, AFileMadeByARealParserIsImportedIntoTheSlotsAndNotes) {
   ASSERT_EQ(python(inst, "import os\nos.chdir('" + inst.dir().string() + "')\n" + kMakeFile, out),
             0)
       << out;
-  std::string made = readText(inst.file("made.ics"));
+  std::string made = readFile(inst.file("made.ics"));
   ASSERT_FALSE(made.empty());
 
   std::string report;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace quarv::testing {
@@ -61,6 +63,11 @@ int Installation::tool(const std::vector<std::string>& args, const std::string& 
 void Installation::addUser(const std::string& id, int level, const std::string& password) {
   if (tool({"user", "add", id, "--level", std::to_string(level)}, password + "\n") != 0)
     throw std::runtime_error("quarvadm user add failed");
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace quarv::testing

@@ -32,4 +32,7 @@ class Installation {
   std::filesystem::path dir_;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 }  // namespace quarv::testing

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "e2e/restore_check.h"
 #include "e2e/signon_e2e_support.h"
@@ -84,8 +83,7 @@ TEST(MouseEndToEnd, SwitchedOffTheProgramSaysSoAndAsksForNoReports) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
   {
-    std::ifstream in(inst.config());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = readFile(inst.config());
     auto at = text.find("mouse = on");
     ASSERT_NE(at, std::string::npos) << "quarvadm init writes the mouse switch";
     text.replace(at, 10, "mouse = off");

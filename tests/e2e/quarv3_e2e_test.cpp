@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
@@ -17,11 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing;
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(ProgramEndToEnd, StartsAtTheSignOnAndLeavesTheTerminalAsItWas) {
   Installation inst;
@@ -70,14 +64,14 @@ TEST(ProgramEndToEnd, AGarbageDataFileIsLoggedShownAndEndsWithOne) {
   EXPECT_NE(s.text().find("An unexpected error has occurred."), std::string::npos);
 
   // The line is on disk before the window waits for its key.
-  std::string log = slurp(inst.file("ERROR.LOG"));
+  std::string log = readFile(inst.file("ERROR.LOG"));
   std::regex line(R"re(^"\d\d/\d\d/\d\d","[ \d]\d:\d\d",\d+,"[A-Z .'-]+",""\r\n$)re");
   EXPECT_TRUE(std::regex_match(log, line)) << log;
 
   s.send(" ");
   EXPECT_EQ(exitCode(s.waitExit()), 1);
   expectRestored(s);
-  EXPECT_EQ(slurp(inst.file("DIRECT.DAT")), garbage) << "the file was touched";
+  EXPECT_EQ(readFile(inst.file("DIRECT.DAT")), garbage) << "the file was touched";
 }
 
 // New settings over a directory made with other ones: whichever file is
@@ -104,7 +98,7 @@ TEST(ProgramEndToEnd, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
     EXPECT_NE(s.text().find(ownFilesMade ? "open DIRECT.DAT" : "open USER.DAT"), std::string::npos)
         << s.text();
     EXPECT_EQ(s.text().find("INVALID ACCESS CODE"), std::string::npos) << s.text();
-    EXPECT_NE(slurp(inst.file("ERROR.LOG")).find("INVALID ACCESS CODE"), std::string::npos);
+    EXPECT_NE(readFile(inst.file("ERROR.LOG")).find("INVALID ACCESS CODE"), std::string::npos);
 
     s.send(" ");
     EXPECT_EQ(exitCode(s.waitExit()), 1);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "e2e/signon_e2e_support.h"
 
@@ -18,13 +17,6 @@ using namespace testing;
 
 constexpr const char* kHome = "\x1b[H";
 constexpr const char* kCtrlEsc = "\x1b[27;5u";  // as a terminal with the CSI u protocol sends it
-
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
@@ -200,17 +192,10 @@ TEST_F(ReportsEndToEnd, AReportToTheScreenLeavesNoTemporaryFile) {
   item(s, 6);
   s.send("S\r\r");
   ASSERT_TRUE(s.waitFor([&] { return !shows(s, "Please choose a destination"); })) << s.text();
-  bool sawFile = false;
-  ASSERT_TRUE(s.waitFor([&] {
-    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
-      if (e.path().filename().string().rfind("$T", 0) == 0) sawFile = true;
-    return sawFile;
-  }));
+  ASSERT_TRUE(s.waitFor([&] { return filesStartingWith(inst, "$T") > 0; }));
   s.send(kEsc);  // leaves the viewer
   ASSERT_TRUE(s.waitFor([&] {
-    for (auto& e : std::filesystem::directory_iterator(inst.dir()))
-      if (e.path().filename().string().rfind("$T", 0) == 0) return false;
-    return shows(s, "REPORT MENU");
+    return filesStartingWith(inst, "$T") == 0 && shows(s, "REPORT MENU");
   })) << s.text();
   s.send(kEsc);
   s.send(kEsc);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -90,6 +91,15 @@ inline bool barOn(PtySession& s, std::string_view text) {
 // Wait until the text is gone from the screen.
 inline bool waitGone(PtySession& s, std::string_view text) {
   return s.waitFor([&] { return !shows(s, text); });
+}
+
+// How many files of the data directory have a name that begins with the
+// prefix ("$T": the file of a report on its way to the screen).
+inline int filesStartingWith(const Installation& inst, std::string_view prefix) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(inst.dir()))
+    n += e.path().filename().string().starts_with(prefix);
+  return n;
 }
 
 // The access log in record order, each record as

@@ -1,13 +1,13 @@
 // The report viewer in the real program: `quarv3 --view FILE` on a report
 // written to disk, and a report to "Screen" from the report menu.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "e2e/signon_e2e_support.h"
+#include "extensions/temp_dir.h"
 
 namespace quarv {
 namespace {
@@ -33,23 +33,15 @@ std::string numbered(int count, const char* format) {
   return s;
 }
 
-class TempDir {
+// A fresh directory that tells what it holds.
+class TempDir : public test::TempDir {
  public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "quarv-view-e2e-XXXXXX").string();
-    path_ = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(path())) out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
   }
-
- private:
-  fs::path path_;
 };
 
 bool showsRows(PtySession& s, const std::string& rows) {
@@ -156,12 +148,7 @@ TEST(ViewEndToEnd, AReportToTheScreenFromTheReportMenu) {
   s.send(kEnter);  // begin
   ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
   EXPECT_TRUE(shows(s, "Report by LAST NAME")) << s.text();
-  auto tempFiles = [&] {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(inst.dir()))
-      n += e.path().filename().string().rfind("$T", 0) == 0;
-    return n;
-  };
+  auto tempFiles = [&] { return filesStartingWith(inst, "$T"); };
   EXPECT_EQ(tempFiles(), 1);
 
   s.send(kPgDn);

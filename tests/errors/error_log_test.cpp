@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "extensions/temp_dir.h"
 #include "services/values/dates.h"
 
 namespace quarv {
@@ -43,8 +43,8 @@ TEST(ErrorLogLine, FieldsAsTheLogHoldsThem) {
 }
 
 TEST(ErrorLogFile, IsMadeForItsOwnerAndNeverFollowsALink) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-err-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   const std::string path = (dir / "ERROR.LOG").string();
   ASSERT_TRUE(appendErrorLog("one\r\n", path.c_str()));
   struct stat st {};
@@ -63,12 +63,11 @@ TEST(ErrorLogFile, IsMadeForItsOwnerAndNeverFollowsALink) {
   std::stringstream kept;
   kept << std::ifstream(other).rdbuf();
   EXPECT_EQ(kept.str(), "keep\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ErrorLogFile, CreatesThenAppendsLines) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-err-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(tmpl.data());
+  const test::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   std::string path = (dir / "ERROR.LOG").string();
   EXPECT_TRUE(appendErrorLog("one\r\n", path.c_str()));
   EXPECT_TRUE(appendErrorLog("two\r\n", path.c_str()));
@@ -78,7 +77,6 @@ TEST(ErrorLogFile, CreatesThenAppendsLines) {
   // A log that cannot be written is told, not thrown.
   std::filesystem::create_directory(dir / "DIR.LOG");
   EXPECT_FALSE(appendErrorLog("x\r\n", (dir / "DIR.LOG").c_str()));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

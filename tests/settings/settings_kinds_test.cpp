@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "extensions/temp_dir.h"
 #include "services/settings/settings.h"
 
 namespace quarv {
@@ -15,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SettingsKinds, APipeADirectoryOrADeviceIsNotASettingsFile) {
-  std::string t = (fs::temp_directory_path() / "quarv-settings-kinds-XXXXXX").string();
-  const fs::path dir = mkdtemp(t.data());
+  const test::TempDir tmp;
+  const fs::path& dir = tmp.path();
   const fs::path pipe = dir / "pipe.conf", folder = dir / "folder.conf";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   ASSERT_TRUE(fs::create_directory(folder));
@@ -29,7 +30,6 @@ TEST(SettingsKinds, APipeADirectoryOrADeviceIsNotASettingsFile) {
       EXPECT_NE(std::string(e.what()).find("is not a file"), std::string::npos) << e.what();
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include "shell/help_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "extensions/temp_dir.h"
 
 namespace quarv {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HelpFile, DataDirectoryThenProgramThenShareFolder) {
-  std::string t = (fs::temp_directory_path() / "help-file-XXXXXX").string();
-  const fs::path root = mkdtemp(t.data());
+  const test::TempDir tmp;
+  const fs::path& root = tmp.path();
   const fs::path data = root / "data", bin = root / "usr" / "bin",
                  share = root / "usr" / "share" / "quarvin";
   for (auto& d : {data, bin, share}) fs::create_directories(d);
@@ -31,7 +32,6 @@ TEST(HelpFile, DataDirectoryThenProgramThenShareFolder) {
     std::ofstream(where / "QUARV.HLP") << "@TOPIC\n";
     EXPECT_EQ(findHelpFile("QUARV.HLP", folders), (where / "QUARV.HLP").string());
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

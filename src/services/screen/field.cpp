@@ -39,6 +39,11 @@ bool Surface::blank(const Rect& r) const {
   return true;
 }
 
+void Surface::clear(const Rect& r, int attr) {
+  const std::string blanks(static_cast<std::size_t>(std::max(r.cols, 0)), ' ');
+  for (int i = 0; i < r.rows; ++i) put(r.row + i, r.col, blanks, attr);
+}
+
 void Surface::cursorAt(int row, int col) {
   console().setCursor({area.row + row - 1, area.col + col - 1, console().keyboard().insert});
 }

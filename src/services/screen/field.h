@@ -47,8 +47,9 @@ class Surface {
   std::string cells(int row, int col, int width) const;
   // The attribute itself, or (kPainted) the one painted at that cell.
   std::uint8_t attrAt(int row, int col, int attr) const;
-  bool blank(const Rect& r) const;  // every cell shows a blank
-  void cursorAt(int row, int col);  // the text cursor, shaped by the typing mode
+  bool blank(const Rect& r) const;      // every cell shows a blank
+  void clear(const Rect& r, int attr);  // blanks over r in the attribute
+  void cursorAt(int row, int col);      // the text cursor, shaped by the typing mode
   void hideCursor();
   void touch();  // bars moved: the display draws them anew
 

@@ -50,13 +50,7 @@ void BarField::setBar(Surface& s, int i) {
 }
 
 void BarField::erase(Surface& s) {
-  for (int i = 1; i <= count(); ++i) {
-    Rect r = cell(i);
-    for (int row = 0; row < r.rows; ++row) {
-      s.put(r.row + row, r.col, std::string(static_cast<std::size_t>(std::max(r.cols, 0)), ' '),
-            kPainted);
-    }
-  }
+  for (int i = 1; i <= count(); ++i) s.clear(cell(i), kPainted);
   shown_ = false;
   s.touch();
 }

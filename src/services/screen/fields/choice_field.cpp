@@ -17,9 +17,7 @@ class ChoiceField : public LineField {
   explicit ChoiceField(const Choice& c) : c_(c), texts_(c.texts) {}
 
   void arrive(Surface& s) override {
-    original_ = text(s);
-    pos_ = 0;
-    edited_ = false;
+    beginVisit(s);
     bar_ = matching(clip(original_));
   }
   Outcome start(Surface& s) override {
@@ -102,14 +100,12 @@ class ChoiceField : public LineField {
         bar_ = static_cast<int>(i);
       }
     }
-    s.put(c_.row, c_.col, formatVar(c_.var, format()), c_.attr);
+    LineField::show(s);
     draw(s);
   }
-  void take(Surface& s) override { takeText(c_.var, format(), text(s)); }
   void erase(Surface& s) override {
-    s.put(c_.row, c_.col, blanks(format().width), c_.attr);
-    for (const Spot& t : texts_)
-      s.put(t.row, t.col, blanks(static_cast<int>(t.text.size())), c_.textAttr);
+    LineField::erase(s);
+    for (const Spot& t : texts_) s.put(t.row, t.col, std::string(t.text.size(), ' '), c_.textAttr);
   }
 
   bool replaceText(Surface& s, int index, std::string_view text) override {
@@ -127,10 +123,6 @@ class ChoiceField : public LineField {
   Var var() const override { return c_.var; }
   Format format() const override { return fieldFormat(c_.format, c_.var); }
   int attr() const override { return c_.attr; }
-
-  static std::string blanks(int n) {
-    return std::string(static_cast<std::size_t>(std::max(n, 0)), ' ');
-  }
 
   // The text that is this value, else the first.
   int matching(const std::string& value) const {

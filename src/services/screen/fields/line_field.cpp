@@ -57,6 +57,15 @@ void LineField::setText(Surface& s, const std::string& text) {
   }
 }
 
+void LineField::take(Surface& s) {
+  Var v = var();
+  if (v.bound()) takeText(v, format(), text(s));
+}
+
+void LineField::erase(Surface& s) {
+  setText(s, std::string(static_cast<std::size_t>(std::max(cell().width, 0)), ' '));
+}
+
 bool LineField::complete(Surface& s, bool left, bool required) {
   Var v = var();
   if (!v.bound()) return true;
@@ -76,6 +85,28 @@ bool LineField::complete(Surface& s, bool left, bool required) {
 void LineField::cursorInText(Surface& s) const {
   At c = cell();
   s.cursorAt(c.row, c.col + std::min(pos_, std::max(c.width - 1, 0)));
+}
+
+void LineField::beginVisit(Surface& s) {
+  original_ = text(s);
+  pos_ = 0;
+  edited_ = false;
+}
+
+bool LineField::restore(Surface& s) {
+  if (text(s) == original_) return false;
+  setText(s, original_);
+  pos_ = 0;
+  return true;
+}
+
+void LineField::edit(Surface& s, int k, bool caps, bool firstReplaces) {
+  std::string t = text(s);
+  if (firstReplaces && !edited_ && key::isCharacter(k)) t.assign(t.size(), ' ');
+  if (editLine(t, pos_, k, caps)) {
+    edited_ = true;
+    setText(s, t);
+  }
 }
 
 bool editLine(std::string& text, int& pos, int k, bool caps) {

@@ -1,6 +1,8 @@
 // What entry fields, repeated entry fields and choice fields share: a line
 // of text at a cell of the screen, read and written through a display
-// format, and the editing keys of a line (also those of a text box row).
+// format, shown, taken and erased there, a visit's Esc that puts back the
+// text it began with, and the editing keys of a line (also those of a text
+// box row).
 #pragma once
 
 #include <string>
@@ -16,6 +18,9 @@ class LineField : public Field {
     return {c.row, c.col, 1, c.width};
   }
   std::string content(const Surface& s) const override { return text(s); }
+  void show(Surface& s) override { setText(s, formatVar(var(), format())); }
+  void take(Surface& s) override;
+  void erase(Surface& s) override;
   void wipe() override;
 
  protected:
@@ -36,6 +41,14 @@ class LineField : public Field {
   // that the format cannot read.
   bool complete(Surface& s, bool left, bool required);
   void cursorInText(Surface& s) const;
+  // A visit of the line begins: Esc puts back the text it shows now.
+  void beginVisit(Surface& s);
+  // Esc: puts back the text the visit began with; false when the line
+  // shows it still.
+  bool restore(Surface& s);
+  // An editing key (editLine); the first character of a visit, before any
+  // key that edits or moves, replaces the text when `firstReplaces`.
+  void edit(Surface& s, int k, bool caps, bool firstReplaces);
 
   std::string original_;  // the text when input arrived (Esc restores it)
   std::string hidden_;    // masked: the text behind the '*'s

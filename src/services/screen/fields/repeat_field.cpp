@@ -4,7 +4,6 @@
 
 #include "services/screen/fields/line_field.h"
 #include "services/values/keys.h"
-#include "services/values/text.h"
 
 namespace quarv {
 namespace {
@@ -33,18 +32,7 @@ class RepeatField : public LineField {
   std::string content(const Surface&) const override { return {}; }
 
   void show(Surface& s) override {
-    Var v = var();
-    if (!v.bound()) return;
-    At c = cell();
-    s.put(c.row, c.col, formatVar(v, format()), r_.attr);
-  }
-  void take(Surface& s) override {
-    Var v = var();
-    if (v.bound()) takeText(v, format(), text(s));
-  }
-  void erase(Surface& s) override {
-    At c = cell();
-    s.put(c.row, c.col, std::string(static_cast<std::size_t>(std::max(c.width, 0)), ' '), r_.attr);
+    if (var().bound()) LineField::show(s);
   }
 
  private:
@@ -65,9 +53,7 @@ class RepeatField : public LineField {
     r_.index.set(idx);
     if (bar_ != idx) {
       bar_ = idx;
-      original_ = text(s);
-      pos_ = 0;
-      edited_ = false;
+      beginVisit(s);
     }
     if (cellIndex_ != idx) {
       cellIndex_ = idx;
@@ -113,22 +99,13 @@ class RepeatField : public LineField {
             std::clamp(idx + (k == key::PgDn ? 1 : -1) * std::max(r_.down, 1), 1, count()));
         return Outcome::Wait;
       case key::Esc:
-        if (text(s) != original_) {
-          setText(s, original_);
-          pos_ = 0;
-          return Outcome::Wait;
-        }
+        if (restore(s)) return Outcome::Wait;
         noteChange(s);
         return Outcome::Back;
       default: {
-        std::string t = text(s);
         // Only a number, date or time is replaced by the first character.
         bool plain = format().kind == Format::Kind::Text && var().isText();
-        if (!edited_ && key::isCharacter(k) && !plain) t.assign(t.size(), ' ');
-        if (editLine(t, pos_, k, r_.caps)) {
-          edited_ = true;
-          setText(s, t);
-        }
+        edit(s, k, r_.caps, !plain);
         return Outcome::Wait;
       }
     }

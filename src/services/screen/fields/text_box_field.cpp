@@ -151,12 +151,7 @@ class TextBoxField : public Field {
     if (t_.memo.kind() == Var::Kind::String) text = clip(text);
     t_.memo.set(text);
   }
-  void erase(Surface& s) override {
-    for (int r = 0; r < t_.rows; ++r) {
-      s.put(t_.row + r, t_.col, std::string(static_cast<std::size_t>(std::max(t_.cols, 0)), ' '),
-            t_.attr);
-    }
-  }
+  void erase(Surface& s) override { s.clear(place(s), t_.attr); }
   Rect place(const Surface&) const override { return {t_.row, t_.col, t_.rows, t_.cols}; }
   void wipe() override { original_.clear(); }
 
