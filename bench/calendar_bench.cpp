@@ -208,18 +208,7 @@ class Ratios : public benchmark::ConsoleReporter {
   }
 
  private:
-  static double toNs(benchmark::TimeUnit u) {
-    switch (u) {
-      case benchmark::kNanosecond:
-        return 1;
-      case benchmark::kMicrosecond:
-        return 1e3;
-      case benchmark::kMillisecond:
-        return 1e6;
-      default:
-        return 1e9;
-    }
-  }
+  static double toNs(benchmark::TimeUnit u) { return 1e9 / benchmark::GetTimeUnitMultiplier(u); }
   std::map<std::string, double> ns_;
 };
 

@@ -11,11 +11,7 @@
 #include <string_view>
 
 #include "cp437.h"
-
-// A broken invariant: say which one, then crash so that libFuzzer keeps the input.
-#define check(ok) \
-  ((ok) ? void()  \
-        : (std::fprintf(stderr, "invariant failed: %s (line %d)\n", #ok, __LINE__), std::abort()))
+#include "invariant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quarv::adm::toCp437;

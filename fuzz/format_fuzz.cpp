@@ -11,12 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "invariant.h"
 #include "services/values/format.h"
-
-// A broken invariant: say which one, then crash so that libFuzzer keeps the input.
-#define check(ok) \
-  ((ok) ? void()  \
-        : (std::fprintf(stderr, "invariant failed: %s (line %d)\n", #ok, __LINE__), std::abort()))
 
 namespace {
 

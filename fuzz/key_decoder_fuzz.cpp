@@ -9,13 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "invariant.h"
 #include "services/terminal/key_decoder.h"
 #include "services/values/keys.h"
-
-// A broken invariant: say which one, then crash so that libFuzzer keeps the input.
-#define check(ok) \
-  ((ok) ? void()  \
-        : (std::fprintf(stderr, "invariant failed: %s (line %d)\n", #ok, __LINE__), std::abort()))
 
 namespace {
 

@@ -11,13 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "invariant.h"
 #include "services/records/plain_file.h"
 #include "services/values/error.h"
-
-// A broken invariant: say which one, then crash so that libFuzzer keeps the input.
-#define check(ok) \
-  ((ok) ? void()  \
-        : (std::fprintf(stderr, "invariant failed: %s (line %d)\n", #ok, __LINE__), std::abort()))
 
 namespace {
 

@@ -52,7 +52,7 @@ long preadFully(int fd, char* to, std::size_t size, std::int64_t offset) {
 // Whether the bytes of a line from off to its line feed at lf print blank.
 // Only a line that begins with a blank, a carriage return, a tab or its
 // line feed can; the others are told at their first byte.
-bool blankLine(const char* data, std::size_t off, std::size_t lf) {
+bool printsBlank(const char* data, std::size_t off, std::size_t lf) {
   const char first = data[off];
   if (first != ' ' && first != '\r' && first != '\t' && first != '\n') return false;
   BlankTest t;
@@ -161,7 +161,7 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
       while (number < stopAt) {
         const std::size_t lf = newlines_.next(off);
         if (lf >= size) break;
-        const bool blank = blankLine(data, off, lf);
+        const bool blank = printsBlank(data, off, lf);
         const std::size_t start = off;
         off = lf + 1;
         if (blank && run == 2) continue;  // the third blank line of a run: no number
@@ -181,7 +181,7 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
       bool match = false;
       if (lf < size) {
         bytes = lf - off + 1;
-        blank = blankLine(data, off, lf);
+        blank = printsBlank(data, off, lf);
         if (needle && !blank) {
           if (!candidateValid || candidate < off) {
             candidate = needle->findRaw(data, size, off);

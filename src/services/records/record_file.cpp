@@ -42,6 +42,29 @@ constexpr long long kBulkMinimum = 256;
 
 std::string col(int i) { return "k" + std::to_string(i); }
 
+// The texts of the insert and update statements, made when they are
+// prepared (not on every ADD and PUT): the record, its memo and its key
+// images as ?1, ?2, ?3 ...; the update's record pointer, and a sealed
+// file's pointer and seal, after them.
+std::string insertSql(const FileLayout& layout) {
+  const int n = static_cast<int>(layout.keys.size());
+  std::string sql = "INSERT INTO records(data, memo";
+  for (int i = 0; i < n; ++i) sql += ", " + col(i);
+  if (layout.sealed) sql += ", ptr, seal";
+  sql += ") VALUES(?1, ?2";
+  for (int i = 0; i < n; ++i) sql += ", ?" + std::to_string(i + 3);
+  if (layout.sealed) sql += ", ?" + std::to_string(n + 3) + ", ?" + std::to_string(n + 4);
+  return sql + ")";
+}
+
+std::string updateSql(const FileLayout& layout) {
+  std::string sql = "UPDATE records SET data = ?1, memo = ?2";
+  for (size_t i = 0; i < layout.keys.size(); ++i) {
+    sql += ", " + col(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
+  }
+  return sql + " WHERE ptr = ?" + std::to_string(layout.keys.size() + 3);
+}
+
 bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
 }  // namespace
@@ -364,14 +387,8 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
 
 int RecordFile::Impl::doAdd() {
   const int n = static_cast<int>(layout.keys.size());
-  std::string sql = "INSERT INTO records(data, memo";
-  for (int i = 0; i < n; ++i) sql += ", " + col(i);
-  if (layout.sealed) sql += ", ptr, seal";
-  sql += ") VALUES(?1, ?2";
-  for (int i = 0; i < n; ++i) sql += ", ?" + std::to_string(i + 3);
-  if (layout.sealed) sql += ", ?" + std::to_string(n + 3) + ", ?" + std::to_string(n + 4);
-  sql += ")";
-  Statement& s = stmtFor(insert, sql);
+  if (!insert.ready()) insert.prepare(db, insertSql(layout));
+  Statement& s = insert;
   if (!s.ready()) return fail(sqlite3_errcode(db));
   bindRecord(s);
   std::string seal;
@@ -394,13 +411,9 @@ int RecordFile::Impl::doAdd() {
 
 int RecordFile::Impl::doPut() {
   if (current == 0) return err::RecordNotAvailable;  // no current record
-  std::string sql = "UPDATE records SET data = ?1, memo = ?2";
-  for (size_t i = 0; i < layout.keys.size(); ++i) {
-    sql += ", " + col(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
-  }
   const int ptrParam = static_cast<int>(layout.keys.size()) + 3;
-  sql += " WHERE ptr = ?" + std::to_string(ptrParam);
-  Statement& s = stmtFor(update, sql);
+  if (!update.ready()) update.prepare(db, updateSql(layout));
+  Statement& s = update;
   if (!s.ready()) return fail(sqlite3_errcode(db));
   bindRecord(s);
   s.bindInt(ptrParam, current);
