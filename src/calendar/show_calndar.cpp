@@ -8,7 +8,6 @@
 // grid field numbers its cells column by column (6d + w + 1). The months
 // run from January 1801 to December 2099, the years that date numbers
 // hold; the keys that would leave them beep.
-#include <array>
 #include <string>
 
 #include "calendar/calendar.h"
@@ -31,15 +30,10 @@ const char kMonthNames[] =
     "JANUARY  FEBRUARY MARCH    APRIL    MAY      JUNE     JULY     AUGUST   SEPTEMBER"
     "OCTOBER  NOVEMBER DECEMBER ";
 
-// Grid index of each calendar position.
-constexpr std::array<int, kCells> kIndexOfPosition = {
-    1, 7,  13, 19, 25, 31, 37, 2, 8,  14, 20, 26, 32, 38, 3, 9,  15, 21, 27, 33, 39,
-    4, 10, 16, 22, 28, 34, 40, 5, 11, 17, 23, 29, 35, 41, 6, 12, 18, 24, 30, 36, 42};
-
+// Grid index and calendar position of the same cell.
+int indexOfPosition(int p) { return kWeeks * ((p - 1) % kWeekdays) + (p - 1) / kWeekdays + 1; }
 int positionOfIndex(int index) {
-  for (int p = 1; p <= kCells; ++p)
-    if (kIndexOfPosition[p - 1] == index) return p;
-  return 1;
+  return kWeekdays * ((index - 1) % kWeeks) + (index - 1) / kWeeks + 1;
 }
 
 Byte highlight = 1;  // grid index of the highlighted cell
@@ -99,7 +93,7 @@ Month monthOfDate(long date) { return {monthOf(date), yearOf(date)}; }
 
 int todaysCell() {
   long t = today();
-  return kIndexOfPosition[((t - dayOf(t) + 1) % 7) + dayOf(t) - 1];
+  return indexOfPosition(monthOfDate(t).offset() + dayOf(t));
 }
 
 std::string countText(int count, const char* half) {
@@ -115,6 +109,11 @@ void showCell(int position, const std::string& day, int am, int pm) {
   write(dayRow(week) + 2, cellCol(weekday), countText(pm, " APPT PM"), 0x70);
 }
 
+// The cell of day n of the month with its counts.
+void showDayCell(const Month& m, int n, int am, int pm) {
+  showCell(m.offset() + n, (n < 10 ? " " : "") + std::to_string(n), am, pm);
+}
+
 // The cell of day n from the record of its date, when there is one.
 void showDay(const Month& m, int n) {
   APPTS.clearBuffer();
@@ -122,8 +121,7 @@ void showDay(const Month& m, int n) {
   APPTS.GET(APPTS.DATE_KEY);
   bool found = ERRORCODE() == 0;
   if (!found && ERRORCODE() != err::RecordNotFound) CHKERR();
-  std::string day = (n < 10 ? " " : "") + std::to_string(n);
-  showCell(m.offset() + n, day, found ? APP.AM : 0, found ? APP.PM : 0);
+  showDayCell(m, n, found ? APP.AM : 0, found ? APP.PM : 0);
 }
 
 void buildMonth(const Month& m) {
@@ -181,8 +179,7 @@ void SHOW_CALNDAR() {
       case key::Enter: {
         int day = positionOfIndex(highlight) - m.offset();
         GET_APPTS(dateNumber(m.month, day, m.year));
-        std::string shown = (day < 10 ? " " : "") + std::to_string(day);
-        showCell(m.offset() + day, shown, APP.AM, APP.PM);
+        showDayCell(m, day, APP.AM, APP.PM);
         continue;
       }
       case key::Esc:

@@ -97,8 +97,6 @@ class FormRun {
   std::string fullMessage_;  // the last message the form set, uncut
 };
 
-char* bytes(void* p) { return static_cast<char*>(p); }
-
 void FormRun::capture() {
   std::memcpy(image_.data(), def_.record, recordLength_);
   if (memoSize_) std::memcpy(image_.data() + recordLength_, def_.memo, memoSize_);
@@ -111,7 +109,7 @@ void FormRun::restore() {
 
 bool FormRun::sameAsBuffer() const {
   const char* image = image_.data();
-  return std::memcmp(bytes(def_.record), image, recordLength_) == 0 &&
+  return std::memcmp(def_.record, image, recordLength_) == 0 &&
          (memoSize_ == 0 || std::memcmp(def_.memo, image + recordLength_, memoSize_) == 0);
 }
 

@@ -110,26 +110,13 @@ class Save {
     if (ERRORCODE() == err::RecordNotFound) {
       // The user was removed meanwhile: adding the record again would
       // bring back a revoked account, so nothing is written.
-      GLO.MESSAGE = ERROR();
-      scr_.select(kPasswordField);
-      beep();
-      USER.RELEASE();
       USR = copy_;
-      resetField();
-      scr_.show();
-      return false;
+      return askAgain(ERROR());
     }
-    if (ERRORCODE() != 0) {
-      return failed();
-    } else if (USR.RECORD() != copy_.RECORD()) {
-      GLO.MESSAGE = "CHANGED BY ANOTHER STATION";
-      scr_.select(kPasswordField);
-      beep();
-      USER.RELEASE();
-      copy_ = USR;
-      resetField();
-      scr_.show();
-      return false;
+    if (ERRORCODE() != 0) return failed();
+    if (USR.RECORD() != copy_.RECORD()) {
+      copy_ = USR;  // the other station's record is the one shown now
+      return askAgain("CHANGED BY ANOTHER STATION");
     }
 
     USR.PASSWORD = PASSWORD_SEALED;
@@ -148,6 +135,18 @@ class Save {
   }
 
  private:
+  // The record in the file is not the one the window opened: the message
+  // on the action line, the field asks again, nothing written.
+  bool askAgain(const std::string& message) {
+    GLO.MESSAGE = message;
+    scr_.select(kPasswordField);
+    beep();
+    USER.RELEASE();
+    resetField();
+    scr_.show();
+    return false;
+  }
+
   // Any other failure: the stop dialogue; going on from it goes back to
   // the field with nothing written.
   bool failed() {

@@ -36,10 +36,6 @@ bool canViewReportFile(const std::string& file) {
   return false;
 }
 
-}  // namespace quarv
-
-namespace quarv {
-
 void viewReportFile(const std::string& file) { VIEW_(file); }
 
 }  // namespace quarv

@@ -14,7 +14,6 @@ namespace {
 using namespace testing;
 
 constexpr const char* kFaketime = "/usr/bin/faketime";
-constexpr const char* kF10 = "\x1b[21~";
 
 // Wait until the cursor stands at the row and column: the screen is ready
 // for the next keys (each input pass throws away keys typed ahead).

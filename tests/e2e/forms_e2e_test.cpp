@@ -16,8 +16,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kCtrlEnter = "\x1b[13;5u";  // as a terminal with the CSI u protocol sends it
-constexpr const char* kF10 = "\x1b[21~";
 constexpr const char* kDel = "\x1b[3~";
 constexpr const char* kPrompt = "Press Enter to Delete";
 

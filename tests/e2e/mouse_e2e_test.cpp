@@ -60,10 +60,8 @@ TEST(MouseEndToEnd, ClicksAndMotionActAsKeysAndNothingIsLeftOn) {
 
   s.send(click(kLeft));
   ASSERT_TRUE(s.waitForText("Record will be Changed")) << s.text();
-  s.send(
-      "\t\x1b[1;5F"
-      "Bobby");            // the first name, cleared and typed anew
-  s.send(click(kMiddle));  // Ctrl-Enter: save
+  s.send(std::string("\t") + kCtrlEnd + "Bobby");  // the first name, cleared and typed anew
+  s.send(click(kMiddle));                          // Ctrl-Enter: save
   ASSERT_TRUE(s.waitFor([&] { return barOn(s, "Bobby"); })) << s.text();
 
   s.send(click(kRight));  // out of the list

@@ -6,6 +6,7 @@
 
 #include "e2e/installation.h"
 #include "e2e/pty_session.h"
+#include "e2e/signon_e2e_support.h"
 
 namespace quarv::testing {
 namespace {
@@ -16,8 +17,7 @@ TEST(QuarvadmPrompt, ASignalWhileWaitingForThePasswordLeavesTheTerminalEchoing) 
   Installation inst;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(strsignal(sig));
-    PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"},
-                 {.cwd = inst.dir().string(), .env = inst.env()});
+    PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"}, in(inst));
     ASSERT_TRUE(s.waitForText("Password for ALICE")) << s.text();
     ASSERT_TRUE(s.waitFor([&] { return !echoes(s); }));  // waiting for the password
     s.signal(sig);
@@ -27,8 +27,7 @@ TEST(QuarvadmPrompt, ASignalWhileWaitingForThePasswordLeavesTheTerminalEchoing) 
     EXPECT_TRUE(echoes(s));
   }
   // And when it ends normally.
-  PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"},
-               {.cwd = inst.dir().string(), .env = inst.env()});
+  PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"}, in(inst));
   ASSERT_TRUE(s.waitFor([&] { return !echoes(s); }));
   s.send("Secret1\r");
   auto status = s.waitExit();

@@ -134,9 +134,9 @@ TEST_F(ReportsEndToEnd, TheChooserRefusesFilesOfTheInstallation) {
   item(s, 1);
   s.send("D\rdirect.dat\r");
   ASSERT_TRUE(s.waitForText("Cannot be end with \".DAT\"")) << s.text();
-  s.send("\x1b[1;5F");  // Ctrl-End: the name is cleared from the cursor on
+  s.send(kCtrlEnd);  // the name is cleared from the cursor on
   s.send(kHome);
-  s.send("\x1b[1;5F");
+  s.send(kCtrlEnd);
   s.send("ERROR.LOG\r");
   ASSERT_TRUE(s.waitForText("Cannot be a program file")) << s.text();
   s.send(kF2);  // gives up

@@ -12,9 +12,7 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kCtrlEnter = "\x1b[13;5u";  // as a terminal with the CSI u protocol sends it
 constexpr const char* kTab = "\t";
-constexpr const char* kCtrlEnd = "\x1b[1;5F";
 
 TEST(RoadEndToEnd, FindByLastNameChangeAndBackOnTheChangedRecord) {
   Installation inst;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,10 +16,7 @@ namespace quarv::testing {
 namespace {
 
 std::string procFile(pid_t pid, const char* name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return readFile("/proc/" + std::to_string(pid) + "/" + name);
 }
 
 // The soft limit on the size of a core file, from /proc/PID/limits.
@@ -67,8 +63,7 @@ TEST(SecretsEndToEnd, TheHandOverTokenIsWipedFromTheEnvironmentAndNoCoreIsDumped
 
 TEST(SecretsEndToEnd, TheToolDumpsNoCoreEither) {
   Installation inst;
-  PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"},
-               {.cwd = inst.dir().string(), .env = inst.env()});
+  PtySession s({QUARVADM_PATH, "user", "add", "ALICE", "--level", "5"}, in(inst));
   ASSERT_TRUE(s.waitForText("Password for ALICE")) << s.text();
   EXPECT_EQ(coreLimit(s.pid()), "0");
   EXPECT_TRUE(procFilesAreRoots(s.pid()));

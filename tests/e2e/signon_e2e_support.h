@@ -26,6 +26,10 @@ inline constexpr const char* kLeft = "\x1b[D";
 inline constexpr const char* kRight = "\x1b[C";
 inline constexpr const char* kDown = "\x1b[B";
 inline constexpr const char* kF2 = "\x1bOQ";
+inline constexpr const char* kF10 = "\x1b[21~";
+inline constexpr const char* kCtrlEnd = "\x1b[1;5F";
+// As a terminal with the CSI u protocol sends it.
+inline constexpr const char* kCtrlEnter = "\x1b[13;5u";
 
 inline PtyOptions in(const Installation& inst, std::vector<std::string> env = {}) {
   std::vector<std::string> all = inst.env();

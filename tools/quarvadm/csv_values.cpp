@@ -104,25 +104,25 @@ std::string dateOrTimeProblem(const Column& c, const char* expected) {
 
 }  // namespace
 
+std::string memoText(std::string_view cp437, int width) {
+  std::string out, pending;
+  for (std::size_t at = 0; at < cp437.size(); at += width) {
+    std::string_view line = cp437.substr(at, width);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    pending += toUtf8(line);
+    if (!line.empty()) {
+      out += pending;
+      pending.clear();
+    }
+    pending += '\n';
+  }
+  return out;
+}
+
 std::string csvValue(const FileLayout& layout, const char* record, const char* memo,
                      const Column& column) {
   std::string raw = readColumn(layout, record, memo, column);
-  if (column.isMemo()) {
-    // Lines without trailing blanks, the empty lines at the end left out.
-    std::string out, pending;
-    const int width = layout.memoWidth;
-    for (std::size_t at = 0; at < raw.size(); at += width) {
-      std::string line = raw.substr(at, width);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      pending += toUtf8(line);
-      if (!line.empty()) {
-        out += pending;
-        pending.clear();
-      }
-      pending += '\n';
-    }
-    return out;
-  }
+  if (column.isMemo()) return memoText(raw, layout.memoWidth);
   switch (layout.fields[column.field].meaning) {
     case FieldMeaning::Plain:
       break;

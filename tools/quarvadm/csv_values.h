@@ -34,6 +34,11 @@ long fromIsoDate(std::string_view text);
 // HH:MM, HH:MM:SS or HH:MM:SS.hh as a time number; 0 for anything else.
 long fromIsoTime(std::string_view text);
 
+// A memo whose lines are `width` characters as UTF-8 text: each line
+// without its trailing blanks, joined by line breaks, the empty lines at
+// the end left out.
+std::string memoText(std::string_view cp437, int width);
+
 std::string csvValue(const FileLayout& layout, const char* record, const char* memo,
                      const Column& column);
 

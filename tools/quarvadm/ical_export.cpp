@@ -3,23 +3,22 @@
 #include <ctime>
 #include <string>
 
+#include "content_line.h"
 #include "cp437.h"
+#include "csv_values.h"
 #include "data/appts.h"
 #include "ical.h"
-#include "ical_text.h"
 #include "ical_zone.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
+#include "stdio_text.h"
 #include "store.h"
 #include "tool_error.h"
 
 namespace quarv::adm {
 namespace {
 
-using ical::contentLine;
-using ical::escapeText;
-
-constexpr int kTimeSlots = 48;
+constexpr int kTimeSlots = 48, kNotesWidth = 70;
 
 std::string dateText(long date) {
   char buf[16];
@@ -55,41 +54,6 @@ std::string utcNow() {
   return buf;
 }
 
-// The notes as lines without trailing blanks, the empty lines at the end
-// left out; UTF-8.
-std::string notesText(const Text<1260>& memo) {
-  std::string out, pending;
-  for (std::size_t at = 0; at < memo.size(); at += 70) {
-    std::string line(memo.view().substr(at, 70));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    pending += toUtf8(line);
-    if (!line.empty()) {
-      out += pending;
-      pending.clear();
-    }
-    pending += '\n';
-  }
-  return out;
-}
-
-class Writer {
- public:
-  ~Writer() { flush(); }
-  void line(const std::string& l) {
-    buf_ += contentLine(l);
-    if (buf_.size() > (1 << 20)) flush();
-  }
-  void raw(const std::string& s) { buf_ += s; }
-  void flush() {
-    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), stdout) != buf_.size())
-      throw ToolError("Cannot write to standard output.");
-    buf_.clear();
-  }
-
- private:
-  std::string buf_;
-};
-
 }  // namespace
 
 void requireAppts(const std::string& name) {
@@ -106,12 +70,13 @@ void exportIcal(const std::string& name) {
   openFile(f, IfMissing::Fail);
 
   std::string stamp = utcNow();
-  Writer out;
-  out.line("BEGIN:VCALENDAR");
-  out.line("VERSION:2.0");
-  out.line("PRODID:-//QUARVIN//quarvadm//EN");
-  out.line("CALSCALE:GREGORIAN");
-  out.raw(timezone);
+  Output out;
+  auto line = [&](const std::string& l) { out.add(contentLine(l)); };
+  line("BEGIN:VCALENDAR");
+  line("VERSION:2.0");
+  line("PRODID:-//QUARVIN//quarvadm//EN");
+  line("CALSCALE:GREGORIAN");
+  out.add(timezone);
   APPTS.SET(APPTS.DATE_KEY);
   check(f, "SET");
   while (!APPTS.isEOF()) {
@@ -123,27 +88,28 @@ void exportIcal(const std::string& name) {
     for (int k = 1; k <= kTimeSlots; ++k) {
       const Text<40>& text = APP.APPOINTMENT[k - 1];
       if (text.blank()) continue;
-      out.line("BEGIN:VEVENT");
-      out.line("UID:" + day + "T" + slotTime(k) + "@appts.quarvin");
-      out.line("DTSTAMP:" + stamp);
-      out.line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
-      out.line("DURATION:PT30M");
-      out.line("SUMMARY:" + escapeText(toUtf8(text.str())));
-      out.line("END:VEVENT");
+      line("BEGIN:VEVENT");
+      line("UID:" + day + "T" + slotTime(k) + "@appts.quarvin");
+      line("DTSTAMP:" + stamp);
+      line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
+      line("DURATION:PT30M");
+      line("SUMMARY:" + escapeText(toUtf8(text.str())));
+      line("END:VEVENT");
     }
     if (!APP.COMMENTS.blank()) {
-      out.line("BEGIN:VEVENT");
-      out.line("UID:" + day + "@notes.appts.quarvin");
-      out.line("DTSTAMP:" + stamp);
-      out.line("DTSTART;VALUE=DATE:" + day);
-      out.line("DTEND;VALUE=DATE:" + nextDayText(date));
-      out.line("SUMMARY:Notes");
-      out.line("DESCRIPTION:" + escapeText(notesText(APP.COMMENTS)));
-      out.line("TRANSP:TRANSPARENT");
-      out.line("END:VEVENT");
+      line("BEGIN:VEVENT");
+      line("UID:" + day + "@notes.appts.quarvin");
+      line("DTSTAMP:" + stamp);
+      line("DTSTART;VALUE=DATE:" + day);
+      line("DTEND;VALUE=DATE:" + nextDayText(date));
+      line("SUMMARY:Notes");
+      line("DESCRIPTION:" + escapeText(memoText(APP.COMMENTS.view(), kNotesWidth)));
+      line("TRANSP:TRANSPARENT");
+      line("END:VEVENT");
     }
   }
-  out.line("END:VCALENDAR");
+  line("END:VCALENDAR");
+  out.flush();
 }
 
 }  // namespace quarv::adm

@@ -1,6 +1,4 @@
 // import APPTS --ical (ical.h).
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "ical_zone.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
+#include "stdio_text.h"
 #include "store.h"
 #include "tool_error.h"
 
@@ -25,19 +24,6 @@ using ical::WallTime;
 
 constexpr int kTimeSlots = 48, kMorningSlots = 24, kSlotWidth = 40;
 constexpr int kNotesLines = 18, kNotesWidth = 70;
-
-std::string readAllStdin() {
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ToolError("Cannot read standard input.");
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  return text;
-}
 
 // A DATE or DATE-TIME value with its zone.
 struct When {

@@ -4,26 +4,6 @@
 
 namespace quarv::adm::ical {
 
-std::string escapeText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-      case ';':
-      case ',':
-        out += '\\';
-        out += c;
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string unescapeText(std::string_view value) {
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -35,31 +15,6 @@ std::string unescapeText(std::string_view value) {
     out += c == 'n' || c == 'N' ? '\n' : c;
   }
   return out;
-}
-
-std::string contentLine(std::string_view line) {
-  std::string out;
-  std::size_t octets = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    std::size_t n = 1;  // the octets of this UTF-8 character
-    auto b = static_cast<unsigned char>(line[i]);
-    if (b >= 0xF0) {
-      n = 4;
-    } else if (b >= 0xE0) {
-      n = 3;
-    } else if (b >= 0xC0) {
-      n = 2;
-    }
-    n = std::min(n, line.size() - i);
-    if (octets + n > 75) {
-      out += "\r\n ";
-      octets = 1;
-    }
-    out.append(line.substr(i, n));
-    octets += n;
-    i += n;
-  }
-  return out + "\r\n";
 }
 
 namespace {
@@ -141,7 +96,6 @@ Property parseLine(const std::string& line, int number) {
 }  // namespace
 
 std::vector<Property> readContentLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<Property> out;
   std::string logical;
   int number = 0, startLine = 0;

@@ -1,5 +1,5 @@
-// iCalendar content lines (RFC 5545, section 3.1): folding at 75 octets,
-// the escapes of TEXT values, and the reading of a file into properties.
+// iCalendar content lines (RFC 5545, section 3.1) read: a file into its
+// properties, and TEXT values unescaped (content_line.h writes them).
 #pragma once
 
 #include <map>
@@ -9,13 +9,8 @@
 
 namespace quarv::adm::ical {
 
-// A TEXT value with \\ \; \, and \n escaped.
-std::string escapeText(std::string_view text);
+// A TEXT value with its escapes \\ \; \, and \n undone.
 std::string unescapeText(std::string_view value);
-
-// One content line, folded (CR LF and a blank before every 75 octets,
-// never inside a UTF-8 character), with its CR LF.
-std::string contentLine(std::string_view line);
 
 struct Property {
   std::string name;                           // in capitals
@@ -24,8 +19,9 @@ struct Property {
   int line = 0;  // where it starts in the file
 };
 
-// The unfolded properties of a file in order; ToolError naming the line
-// for text that is not UTF-8 or a line that is no content line.
+// The unfolded properties of a file (without its byte order mark, which
+// readAllStdin takes off) in order; ToolError naming the line for text
+// that is not UTF-8 or a line that is no content line.
 std::vector<Property> readContentLines(std::string_view text);
 
 }  // namespace quarv::adm::ical

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ical_text.h"
+#include "content_line.h"
 #include "tool_error.h"
 
 namespace quarv::adm::ical {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -147,6 +148,21 @@ std::optional<std::string> keyEntry(const FileLayout& layout, const KeyDef& key,
   std::string image;
   records::keyImage(layout, key, bytes, image);
   return image;
+}
+
+std::string recordImage(const DataFile& f) {
+  const FileLayout& layout = f.layout();
+  std::string image(f.record, static_cast<std::size_t>(layout.recordLength));
+  if (f.memo) image.append(f.memo, static_cast<std::size_t>(layout.memoSize()));
+  return image;
+}
+
+void loadRecordImage(DataFile& f, std::string_view image) {
+  const FileLayout& layout = f.layout();
+  std::memcpy(f.record, image.data(), static_cast<std::size_t>(layout.recordLength));
+  if (f.memo)
+    std::memcpy(f.memo, image.data() + layout.recordLength,
+                static_cast<std::size_t>(layout.memoSize()));
 }
 
 Hold::Hold(DataFile& f) : f_(f) {

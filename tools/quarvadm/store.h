@@ -44,6 +44,11 @@ void check(const DataFile& f, std::string_view operation);
 std::optional<std::string> keyEntry(const FileLayout& layout, const KeyDef& key,
                                     const char* record);
 
+// The file's record buffer and then its memo buffer as one string, and
+// back into the buffers: a record kept aside until it is written.
+std::string recordImage(const DataFile& f);
+void loadRecordImage(DataFile& f, std::string_view image);
+
 // Holds the file for a read-modify-write and releases it on every way out.
 class Hold {
  public:

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -143,18 +142,10 @@ std::vector<Pending> readRecords(DataFile& f, CsvReader& reader, const std::vect
       faults.add(rec->line, problem);
       continue;
     }
-    std::string image(f.record, layout.recordLength);
-    if (f.memo) image.append(f.memo, layout.memoSize());
-    pending.push_back({rec->line, std::move(image)});
+    pending.push_back({rec->line, recordImage(f)});
   }
   if (!reader.error().empty()) faults.add(reader.error());
   return pending;
-}
-
-void load(DataFile& f, const Pending& p) {
-  const FileLayout& layout = f.layout();
-  std::memcpy(f.record, p.image.data(), layout.recordLength);
-  if (f.memo) std::memcpy(f.memo, p.image.data() + layout.recordLength, layout.memoSize());
 }
 
 // Unique key values that the file holds already.
@@ -165,7 +156,7 @@ void checkAgainstFile(DataFile& f, const std::vector<Pending>& pending, Faults& 
     progress.step();
     for (int k = 0; k < static_cast<int>(layout.keys.size()); ++k) {
       const KeyDef& key = layout.keys[k];
-      load(f, pending[i]);
+      loadRecordImage(f, pending[i].image);
       if (!key.unique || !keyEntry(layout, key, f.record)) continue;
       f.file.GET(f.file.key(k));
       if (ERRORCODE() == 0) {
@@ -182,7 +173,7 @@ void checkAgainstFile(DataFile& f, const std::vector<Pending>& pending, Faults& 
 void addAll(DataFile& f, const std::vector<Pending>& pending, Progress& progress) {
   Batch batch(f);
   for (auto& p : pending) {
-    load(f, p);
+    loadRecordImage(f, p.image);
     f.file.ADD();
     if (ERRORCODE() != 0) {
       std::string text = ERROR();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "content_line.h"
 #include "tool_error.h"
 
 namespace quarv::adm {
@@ -261,38 +262,8 @@ std::vector<Vcard> readVcards(std::string_view text) {
   return cards;
 }
 
-std::string vcardEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\' || c == ',' || c == ';') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string vcardLine(std::string_view name, std::string_view params, std::string_view value) {
-  std::string line = std::string(name) + std::string(params) + ":" + std::string(value);
-  std::string out;
-  std::size_t room = 75;  // bytes on this physical line, before CR LF
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < line.size();) {
-    std::size_t n = 1;
-    while (i + n < line.size() && (static_cast<unsigned char>(line[i + n]) & 0xC0) == 0x80) ++n;
-    if (used + n > room) {
-      out += "\r\n ";
-      used = 1;
-    }
-    out.append(line, i, n);
-    used += n;
-    i += n;
-  }
-  return out + "\r\n";
+  return contentLine(std::string(name) + std::string(params) + ":" + std::string(value));
 }
 
 }  // namespace quarv::adm

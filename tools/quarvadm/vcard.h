@@ -41,11 +41,9 @@ struct Vcard {
 // UTF-8 or a line outside any card.
 std::vector<Vcard> readVcards(std::string_view text);
 
-// Writing vCard 4.0. One content line with its CR LF, folded before 75
-// bytes at a character boundary. `params` is written as it stands
-// (";TYPE=work,voice"); `value` must already be escaped.
+// Writing vCard 4.0. One content line with its CR LF, folded as
+// contentLine folds. `params` is written as it stands (";TYPE=work,voice");
+// `value` must already be escaped (escapeText).
 std::string vcardLine(std::string_view name, std::string_view params, std::string_view value);
-// A text escaped for a value: \ , ; and line breaks.
-std::string vcardEscape(std::string_view text);
 
 }  // namespace quarv::adm

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "content_line.h"
 #include "cp437.h"
 #include "csv_values.h"
 #include "data/field_access.h"
@@ -132,7 +133,7 @@ class CardWriter {
     auto col = findColumn(layout_, name);
     return toUtf8(readColumn(layout_, f_.record, f_.memo, *col));
   }
-  std::string escaped(std::string_view name) const { return vcardEscape(field(name)); }
+  std::string escaped(std::string_view name) const { return escapeText(field(name)); }
 
  private:
   const FileLayout& layout_;
@@ -146,8 +147,8 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   std::string first = w.field(c.first), last = w.field(c.last);
   std::string fn = first.empty() || last.empty() ? first + last : first + " " + last;
   if (fn.empty()) fn = w.field(c.org).empty() ? w.field(c.unit) : w.field(c.org);
-  card += vcardLine("FN", "", vcardEscape(fn));
-  card += vcardLine("N", "", vcardEscape(last) + ";" + vcardEscape(first) + ";;;");
+  card += vcardLine("FN", "", escapeText(fn));
+  card += vcardLine("N", "", escapeText(last) + ";" + escapeText(first) + ";;;");
   if (!w.field(c.org).empty() || !w.field(c.unit).empty())
     card += vcardLine(
         "ORG", "", c.unit.empty() ? w.escaped(c.org) : w.escaped(c.org) + ';' + w.escaped(c.unit));
@@ -170,7 +171,7 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   for (auto& [property, fieldName] : c.extras) put(property, "", fieldName);
   if (f.memo) {
     std::string note = csvValue(layout, f.record, f.memo, *findColumn(layout, layout.memoName));
-    if (!note.empty()) card += vcardLine("NOTE", "", vcardEscape(note));
+    if (!note.empty()) card += vcardLine("NOTE", "", escapeText(note));
   }
   return card + "END:VCARD\r\n";
 }
@@ -360,8 +361,7 @@ class CardReader {
     if (blank(c.last) && blank(c.first) && blank(c.org) && blank(c.unit))
       faults_.push_back("card " + std::to_string(card_.number) + " (line " +
                         std::to_string(card_.line) + "): no name and no organisation");
-    out.image.assign(f_.record, std::size_t(layout_.recordLength));
-    if (f_.memo) out.image.append(f_.memo, std::size_t(layout_.memoSize()));
+    out.image = recordImage(f_);
     return out;
   }
 
@@ -428,17 +428,12 @@ void importVcards(const std::string& name, bool truncate) {
   }
 
   if (!existed) openFile(f, IfMissing::Create);
-  const std::size_t length = std::size_t(layout.recordLength);
-  auto load = [&](const std::string& image) {
-    std::memcpy(f.record, image.data(), length);
-    if (f.memo) std::memcpy(f.memo, image.data() + length, std::size_t(layout.memoSize()));
-  };
   int added = 0, updated = 0, unchanged = 0;
   Batch batch(f);
   for (const CardRecord& r : records) {
     auto known = pointers.find(r.uid);
     if (known == pointers.end()) {
-      load(r.image);
+      loadRecordImage(f, r.image);
       f.file.ADD();
       check(f, "ADD");
       ++added;
@@ -446,13 +441,11 @@ void importVcards(const std::string& name, bool truncate) {
     }
     f.file.GET(known->second);
     check(f, "GET");
-    std::string now(f.record, length);
-    if (f.memo) now.append(f.memo, std::size_t(layout.memoSize()));
-    if (now == r.image) {
+    if (recordImage(f) == r.image) {
       ++unchanged;
       continue;
     }
-    load(r.image);
+    loadRecordImage(f, r.image);
     f.file.PUT();
     check(f, "PUT");
     ++updated;
