@@ -155,18 +155,17 @@ Outcome OpenScreen::takeInput(int n) {
 // Where input goes after it ended at field n; true when ACCEPT returns.
 bool OpenScreen::settle(int n, Outcome end) {
   Field& f = at(n);
+  markAnchor(n);
   switch (end) {
     case Outcome::Complete:
       f.inVisit = false;
       lastCompleted_ = n;
       next_ = std::min(n + 1, fields());
       dir_ = Dir::Forward;
-      markAnchor(n);
       return true;
     case Outcome::Wait:
     case Outcome::End:
       next_ = n;
-      markAnchor(n);
       return true;
     case Outcome::Back:
       break;
@@ -175,7 +174,6 @@ bool OpenScreen::settle(int n, Outcome end) {
   // with none before) ACCEPT ends there, unless field 1 is a pass-through
   // field, which completes at once and ends it.
   f.inVisit = false;
-  markAnchor(n);
   int p = previousVisited(n);
   dir_ = Dir::Back;
   if (p <= 1) {

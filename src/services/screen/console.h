@@ -49,6 +49,10 @@ void attachTerminal(Terminal* terminal);
 // attribute the drawing colours until it closes.
 void setColors(int foreground, int background);
 std::uint8_t drawingAttr();
+// An attribute in reverse video: foreground and background swapped.
+inline std::uint8_t reversed(std::uint8_t attr) {
+  return static_cast<std::uint8_t>((attr << 4) | (attr >> 4));
+}
 
 void write(int row, int col, std::string_view text);
 void write(int row, int col, std::string_view text, std::uint8_t attr);

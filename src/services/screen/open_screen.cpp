@@ -21,8 +21,6 @@ struct Overload : Ts... {
 template <class... Ts>
 Overload(Ts...) -> Overload<Ts...>;
 
-std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
-
 // Line pieces of code page 437.
 struct Pieces {
   std::uint8_t h, v, tl, tr, bl, br;
@@ -100,7 +98,7 @@ void OpenScreen::drawItem(const Item& item) {
               int c = l.col + static_cast<int>(i);
               if (c < 1 || c > area_.cols || l.row < 1 || l.row > area_.rows) continue;
               std::uint8_t a = surface_->attrAt(l.row, c, l.attr);
-              if (l.reverse) a = swapNibbles(a);
+              if (l.reverse) a = reversed(a);
               if (l.blink) a |= 0x80;
               if (l.intense) a |= 0x08;
               console().putChar(area_.row + l.row - 1, area_.col + c - 1,

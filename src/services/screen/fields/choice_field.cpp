@@ -10,8 +10,6 @@
 namespace quarv {
 namespace {
 
-std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
-
 class ChoiceField : public LineField {
  public:
   explicit ChoiceField(const Choice& c) : c_(c), texts_(c.texts) {}
@@ -81,7 +79,7 @@ class ChoiceField : public LineField {
   }
 
   bool passStep(Surface& s) override {
-    if (!inVisit) bar_ = texts_.empty() ? -1 : matching(clip(text(s)));
+    if (!inVisit) bar_ = matching(clip(text(s)));
     bool has = bar_ >= 0 && bar_ < static_cast<int>(texts_.size());
     if (c_.required && (!has || clip(texts_[bar_].text).empty())) return false;
     if (has) {
@@ -92,14 +90,8 @@ class ChoiceField : public LineField {
   }
 
   void show(Surface& s) override {
-    std::string value = clip(c_.var.text());
     // One of the texts is always highlighted: the variable's, else the first.
-    bar_ = texts_.empty() ? -1 : 0;
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
-      if (!clip(texts_[i].text).empty() && clip(texts_[i].text) == value) {
-        bar_ = static_cast<int>(i);
-      }
-    }
+    bar_ = matching(clip(c_.var.text()));
     LineField::show(s);
     draw(s);
   }
@@ -124,9 +116,9 @@ class ChoiceField : public LineField {
   Format format() const override { return fieldFormat(c_.format, c_.var); }
   int attr() const override { return c_.attr; }
 
-  // The text that is this value, else the first.
+  // The text that is this value, else the first; -1 when there are none.
   int matching(const std::string& value) const {
-    int bar = 0;
+    int bar = texts_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < texts_.size() && !value.empty(); ++i) {
       if (clip(texts_[i].text) == value) bar = static_cast<int>(i);
     }
@@ -159,7 +151,7 @@ class ChoiceField : public LineField {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       std::uint8_t a = textAttrs_[i];
       if (static_cast<int>(i) == bar_) {
-        a = c_.barAttr == kReverse   ? swapNibbles(a)
+        a = c_.barAttr == kReverse   ? reversed(a)
             : c_.barAttr == kPainted ? a
                                      : static_cast<std::uint8_t>(c_.barAttr);
       }
