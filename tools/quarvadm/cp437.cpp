@@ -62,4 +62,20 @@ std::optional<std::string> toCp437(std::string_view utf8, std::string* bad) {
   return out;
 }
 
+std::optional<std::vector<std::string>> toCp437Lines(std::string_view utf8, std::string* bad) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    std::size_t nl = utf8.find('\n', from);
+    std::string_view line =
+        utf8.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::optional<std::string> cp = toCp437(line, bad);
+    if (!cp) return std::nullopt;
+    lines.push_back(std::move(*cp));
+    if (nl == std::string_view::npos) break;
+    from = nl + 1;
+  }
+  return lines;
+}
+
 }  // namespace quarv::adm

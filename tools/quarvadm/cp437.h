@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarv::adm {
 
@@ -17,5 +18,11 @@ std::string toUtf8(std::string_view cp437);
 // control character (below U+0020, U+007F) or a character the code page
 // lacks. `bad` receives the offending character for the message.
 std::optional<std::string> toCp437(std::string_view utf8, std::string* bad = nullptr);
+
+// UTF-8 text of lines, each ended by LF or CR LF, as code page 437 lines
+// (a line break is no character of the code page); nullopt and `bad` as
+// toCp437 gives them.
+std::optional<std::vector<std::string>> toCp437Lines(std::string_view utf8,
+                                                     std::string* bad = nullptr);
 
 }  // namespace quarv::adm

@@ -200,12 +200,9 @@ std::string show(const WallTime& w, bool date) {
 
 // The notes text in the memo's rows: each line wrapped at a blank where it
 // can be; nullopt when it needs more rows than the memo has.
-std::optional<std::string> notesRows(const std::string& cp437) {
+std::optional<std::string> notesRows(const std::vector<std::string>& lines) {
   std::vector<std::string> rows;
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t nl = cp437.find('\n', from);
-    std::string line = cp437.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+  for (std::string line : lines) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     while (static_cast<int>(line.size()) > kNotesWidth) {
       std::size_t cut = line.rfind(' ', kNotesWidth);
@@ -215,8 +212,6 @@ std::optional<std::string> notesRows(const std::string& cp437) {
       while (!line.empty() && line.front() == ' ') line.erase(0, 1);
     }
     rows.push_back(line);
-    if (nl == std::string::npos) break;
-    from = nl + 1;
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   if (static_cast<int>(rows.size()) > kNotesLines) return std::nullopt;
@@ -301,21 +296,11 @@ class Placer {
     }
     const std::optional<Property>& from = e.description ? e.description : e.summary;
     std::string text = from ? ical::unescapeText(from->value) : "";
-    std::string bad, cp437;
-    std::size_t at = 0;
-    for (;;) {  // line by line, since a line break is no character of the memo
-      std::size_t nl = text.find('\n', at);
-      std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::optional<std::string> part = toCp437(line, &bad);
-      if (!part)
-        return "its " + std::string(e.description ? "DESCRIPTION" : "SUMMARY") + " holds " + bad;
-      cp437 += *part;
-      if (nl == std::string::npos) break;
-      cp437 += '\n';
-      at = nl + 1;
-    }
-    std::optional<std::string> memo = notesRows(cp437);
+    std::string bad;
+    std::optional<std::vector<std::string>> lines = toCp437Lines(text, &bad);
+    if (!lines)
+      return "its " + std::string(e.description ? "DESCRIPTION" : "SUMMARY") + " holds " + bad;
+    std::optional<std::string> memo = notesRows(*lines);
     if (!memo) return "its text needs more than the notes' 18 lines of 70 characters";
     if (memo->find_first_not_of(' ') == std::string::npos) return "it has no text for the notes";
     Day& d = day(dateNumber(s.month, s.day, s.year));

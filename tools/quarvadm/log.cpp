@@ -77,7 +77,6 @@ void showLog(const LogQuery& q) {
 
   std::map<std::string, Counts> perUser;
   std::string table;
-  long shown = 0;
   if (!q.summary)
     table =
         "Date        Time      User        Program   Procedure                       "
@@ -90,7 +89,6 @@ void showLog(const LogQuery& q) {
     if (!user.empty() && upper(clip(LOG.USERID.view())) != user) continue;
     const bool denied = LOG.DENIED.view() == "DENIED";
     if (q.denied && !denied) continue;
-    ++shown;
     if (q.summary) {
       count(perUser[upper(clip(LOG.USERID.view()))]);
       continue;

@@ -231,21 +231,13 @@ class CardReader {
       noField(p);
       return;
     }
-    std::vector<std::string> lines;
-    for (std::size_t from = 0;;) {
-      std::size_t nl = utf8.find('\n', from);
-      std::string line = utf8.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::string bad;
-      auto cp = toCp437(line, &bad);
-      if (!cp) {
-        faults_.push_back(where(p) + " holds " + bad + ", which the program's characters lack");
-        return;
-      }
-      lines.push_back(*cp);
-      if (nl == std::string::npos) break;
-      from = nl + 1;
+    std::string bad;
+    std::optional<std::vector<std::string>> cp437 = toCp437Lines(utf8, &bad);
+    if (!cp437) {
+      faults_.push_back(where(p) + " holds " + bad + ", which the program's characters lack");
+      return;
     }
+    std::vector<std::string>& lines = *cp437;
     while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
       lines.pop_back();
     const int width = layout_.memoWidth, count = layout_.memoLines;
