@@ -4,30 +4,25 @@
 
 namespace quarv::adm {
 
-namespace {
-
-// One code point from the front of s; false on a malformed sequence.
-bool take(std::string_view& s, char32_t& c) {
-  auto b = static_cast<unsigned char>(s[0]);
-  int n = b < 0x80             ? 1
-          : (b & 0xE0) == 0xC0 ? 2
-          : (b & 0xF0) == 0xE0 ? 3
-          : (b & 0xF8) == 0xF0 ? 4
-                               : 0;
-  if (n == 0 || static_cast<int>(s.size()) < n) return false;
-  c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-  for (int i = 1; i < n; ++i) {
-    auto t = static_cast<unsigned char>(s[i]);
-    if ((t & 0xC0) != 0x80) return false;
-    c = c << 6 | (t & 0x3F);
+std::size_t decodeUtf8(std::string_view s, char32_t& c) {
+  if (s.empty()) return 0;
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = byte(0);
+  std::size_t n = b < 0x80                 ? 1
+                  : b >= 0xC2 && b <= 0xDF ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
+  if (n == 0 || n > s.size()) return 0;
+  c = n == 1 ? b : b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(k) & 0x3F);
   }
-  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  s.remove_prefix(n);
-  return true;
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
 }
-
-}  // namespace
 
 std::string toUtf8(std::string_view cp437) {
   std::string out;
@@ -40,9 +35,9 @@ std::optional<std::string> toCp437(std::string_view utf8, std::string* bad) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
-    std::string_view before = utf8;
     char32_t c = 0;
-    if (!take(utf8, c)) {
+    std::size_t n = decodeUtf8(utf8, c);
+    if (n == 0) {
       if (bad) *bad = "a byte that is not UTF-8";
       return std::nullopt;
     }
@@ -52,12 +47,12 @@ std::optional<std::string> toCp437(std::string_view utf8, std::string* bad) {
         if (c < 0x20 || c == 0x7F)
           *bad = "a control character";
         else
-          *bad = "\"" + std::string(before.substr(0, before.size() - utf8.size())) +
-                 "\", which the data files cannot hold";
+          *bad = "\"" + std::string(utf8.substr(0, n)) + "\", which the data files cannot hold";
       }
       return std::nullopt;
     }
     out += static_cast<char>(code);
+    utf8.remove_prefix(n);
   }
   return out;
 }

@@ -14,6 +14,11 @@ namespace quarv::adm {
 // terminal layer's, the one the program shows the texts with.
 std::string toUtf8(std::string_view cp437);
 
+// The UTF-8 sequence at the front of `s`: its length, with its character
+// in `c`; 0 when the bytes there are not one well-formed sequence (cut
+// short, overlong, a surrogate, past U+10FFFF).
+std::size_t decodeUtf8(std::string_view s, char32_t& c);
+
 // UTF-8 text in code page 437; nullopt when it is not UTF-8, holds a
 // control character (below U+0020, U+007F) or a character the code page
 // lacks. `bad` receives the offending character for the message.

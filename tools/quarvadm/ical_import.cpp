@@ -165,26 +165,17 @@ std::vector<Event> readEvents(const std::string& text) {
 // Minutes from the midnight that starts `day` to `t` (negative before it).
 long minutesFrom(const WallTime& day, const WallTime& t) {
   auto days = [](const WallTime& w) {
-    std::tm tm{};
-    tm.tm_year = w.year - 1900;
-    tm.tm_mon = w.month - 1;
-    tm.tm_mday = w.day;
+    std::tm tm = ical::toTm({w.year, w.month, w.day});
     return static_cast<long>(timegm(&tm) / 86400);
   };
   return (days(t) - days(day)) * 1440 + t.hour * 60 + t.minute;
 }
 
 WallTime plusSeconds(const WallTime& w, long seconds) {
-  std::tm tm{};
-  tm.tm_year = w.year - 1900;
-  tm.tm_mon = w.month - 1;
-  tm.tm_mday = w.day;
-  tm.tm_hour = w.hour;
-  tm.tm_min = w.minute;
-  tm.tm_sec = w.second;
+  std::tm tm = ical::toTm(w);
   std::time_t t = timegm(&tm) + seconds;
   gmtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return ical::wallTimeOf(tm);
 }
 
 std::string show(const WallTime& w, bool date) {

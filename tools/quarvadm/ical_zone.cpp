@@ -186,6 +186,21 @@ class ZoneForTime {
 
 }  // namespace
 
+std::tm toTm(const WallTime& w) {
+  std::tm tm{};
+  tm.tm_year = w.year - 1900;
+  tm.tm_mon = w.month - 1;
+  tm.tm_mday = w.day;
+  tm.tm_hour = w.hour;
+  tm.tm_min = w.minute;
+  tm.tm_sec = w.second;
+  return tm;
+}
+
+WallTime wallTimeOf(const std::tm& tm) {
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 std::string localZoneName() {
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
@@ -236,13 +251,7 @@ std::optional<WallTime> toLocal(const WallTime& t, const std::string& zone,
                                 const std::string& local) {
   if (zone.empty() || zone == local) return t;
   if (zone != "UTC" && !knownZone(zone)) return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
+  std::tm tm = toTm(t);
   tm.tm_isdst = -1;
   std::time_t when;
   if (zone == "UTC") {
@@ -254,8 +263,7 @@ std::optional<WallTime> toLocal(const WallTime& t, const std::string& zone,
   ZoneForTime z(local);
   std::tm out{};
   localtime_r(&when, &out);
-  return WallTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,
-                  out.tm_hour,        out.tm_min,     out.tm_sec};
+  return wallTimeOf(out);
 }
 
 }  // namespace quarv::adm::ical

@@ -3,6 +3,7 @@
 // time zone data (tzfile(5), under $TZDIR or /usr/share/zoneinfo).
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,11 @@ namespace quarv::adm::ical {
 struct WallTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
+
+// The wall time as the C library's broken-down time (tm_isdst 0), and
+// back.
+std::tm toTm(const WallTime& w);
+WallTime wallTimeOf(const std::tm& tm);
 
 // The name of the local zone ("Europe/Berlin"): $TZ when it names a zone,
 // else the zone /etc/localtime links to, else /etc/timezone; ToolError when
