@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/files.h"
 #include "services/records/cipher_key.h"
 #include "services/settings/settings.h"
 
@@ -45,24 +46,15 @@ double seconds(auto&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The directory's key, as the data layer hands it to the file from the
+// settings.
+std::string directKey(const quarv::Settings& s) {
+  quarv::setOwnerPasswords(s);
+  return quarv::findDataFile("DIRECT")->file.cipherKey()->pragmaText();
+}
+
 // The engine's integrity check through its own library, keyed as the
 // record layer keys the file.
-std::string bytesOfHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-// The data files' key as the data layer makes it from the settings.
-std::string dataKey(const quarv::Settings& s) {
-  auto how = s.keyDerivation == quarv::Settings::KeyDerivation::Blake2b
-                 ? quarv::records::KeyDerivation::Blake2b
-                 : quarv::records::KeyDerivation::Argon2id;
-  quarv::records::CipherKey key(s.dataPassword, bytesOfHex(s.cipherSalt), how);
-  return key.pragmaText();
-}
-
 bool integrityCheck(const fs::path& file, const std::string& key) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
@@ -97,7 +89,7 @@ int main() {
     if (!fs::exists(dir / "quarvin.conf") && runTool(dir, "init") != 0) return 1;
     if (runTool(dir, "seed DIRECT --count " + std::to_string(kRecords)) != 0) return 1;
   }
-  const std::string key = dataKey(quarv::readSettings(dir / "quarvin.conf"));
+  const std::string key = directKey(quarv::readSettings(dir / "quarvin.conf"));
 
   std::vector<double> tool, engine;
   for (int round = 0; round < 3; ++round) {
