@@ -87,19 +87,6 @@ std::vector<std::string> splitComponents(std::string_view value) {
   return parts;
 }
 
-// The physical lines of the text, without their line breaks.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-  }
-  return lines;
-}
-
 struct ContentLine {
   std::string name;
   std::vector<std::pair<std::string, std::string>> params;  // name in capitals, value
