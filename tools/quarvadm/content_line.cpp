@@ -51,6 +51,13 @@ std::string contentLine(std::string_view line) {
   return out + "\r\n";
 }
 
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 std::vector<std::string_view> physicalLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {

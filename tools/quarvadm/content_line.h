@@ -16,6 +16,10 @@ std::string escapeText(std::string_view text);
 // never inside a UTF-8 character), with its CR LF.
 std::string contentLine(std::string_view line);
 
+// Names, parameter names and the components BEGIN and END name are
+// case-blind: they are compared in ASCII capitals.
+std::string upperAscii(std::string_view s);
+
 // The physical lines of a text, each without its LF or CR LF (folded
 // lines not yet joined).
 std::vector<std::string_view> physicalLines(std::string_view text);

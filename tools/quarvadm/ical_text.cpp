@@ -37,12 +37,6 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // name *(";" param) ":" value, where a quoted parameter value may hold
 // ";", ":" and ",".
 Property parseLine(const std::string& line, int number) {
