@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "extensions/temp_dir.h"
+#include "support/temp_dir.h"
 #include "services/values/dates.h"
 
 namespace quarv {

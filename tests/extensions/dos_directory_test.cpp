@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "extensions/dos1.h"
-#include "extensions/temp_dir.h"
+#include "support/temp_dir.h"
 #include "services/values/error.h"
 
 namespace quarv {

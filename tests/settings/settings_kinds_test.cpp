@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "extensions/temp_dir.h"
+#include "support/temp_dir.h"
 #include "services/settings/settings.h"
 
 namespace quarv {
