@@ -20,6 +20,7 @@
 #include "services/records/key_image.h"
 #include "services/records/record_file_impl.h"
 #include "services/records/record_seal.h"
+#include "services/records/schema_objects.h"
 #include "services/values/error.h"
 
 namespace quarv {
@@ -40,8 +41,6 @@ std::chrono::milliseconds writeWait{5000};
 // inserting each entry where it belongs.
 constexpr long long kBulkMinimum = 256;
 
-std::string col(int i) { return "k" + std::to_string(i); }
-
 // The texts of the insert and update statements, made when they are
 // prepared (not on every ADD and PUT): the record, its memo and its key
 // images as ?1, ?2, ?3 ...; the update's record pointer, and a sealed
@@ -49,7 +48,7 @@ std::string col(int i) { return "k" + std::to_string(i); }
 std::string insertSql(const FileLayout& layout) {
   const int n = static_cast<int>(layout.keys.size());
   std::string sql = "INSERT INTO records(data, memo";
-  for (int i = 0; i < n; ++i) sql += ", " + col(i);
+  for (int i = 0; i < n; ++i) sql += ", " + records::keyColumn(i);
   if (layout.sealed) sql += ", ptr, seal";
   sql += ") VALUES(?1, ?2";
   for (int i = 0; i < n; ++i) sql += ", ?" + std::to_string(i + 3);
@@ -60,7 +59,7 @@ std::string insertSql(const FileLayout& layout) {
 std::string updateSql(const FileLayout& layout) {
   std::string sql = "UPDATE records SET data = ?1, memo = ?2";
   for (size_t i = 0; i < layout.keys.size(); ++i) {
-    sql += ", " + col(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
+    sql += ", " + records::keyColumn(static_cast<int>(i)) + " = ?" + std::to_string(i + 3);
   }
   return sql + " WHERE ptr = ?" + std::to_string(layout.keys.size() + 3);
 }
@@ -88,7 +87,7 @@ Statement& RecordFile::Impl::keyStmt(Statement OrderStatements::*which) {
   if (keysDropped) restoreKeys();
   Statement& s = keyStmts[order].*which;
   if (s.ready()) return s;
-  const std::string k = col(order);
+  const std::string k = records::keyColumn(order);
   const std::string from = "SELECT ptr, data, memo, " + k + " FROM records INDEXED BY key" +
                            std::to_string(order) + " WHERE " + k + " IS NOT NULL AND ";
   const std::string up = " ORDER BY " + k + ", ptr";

@@ -16,8 +16,6 @@ constexpr std::string_view kRecordsSqlStart =
 // A file has at most this many keys; more is not a layout of this program.
 constexpr std::size_t kMostKeys = 64;
 
-std::string col(int i) { return "k" + std::to_string(i); }
-
 // "k" and digits without a leading zero: the number, else -1.
 int keyNumber(std::string_view s, std::string_view prefix) {
   if (!s.starts_with(prefix)) return -1;
@@ -86,14 +84,16 @@ bool among(const char* s, std::initializer_list<const char*> names) {
 
 }  // namespace
 
+std::string keyColumn(int key) { return "k" + std::to_string(key); }
+
 std::string keyIndexSql(int key, bool covering) {
-  std::string k = col(key);
+  std::string k = keyColumn(key);
   return "CREATE INDEX key" + std::to_string(key) + " ON records(" + k +
          (covering ? ", ptr, data, memo)" : ", ptr)") + " WHERE " + k + " IS NOT NULL";
 }
 
 std::string uniqueKeyIndexSql(int key) {
-  std::string k = col(key);
+  std::string k = keyColumn(key);
   return "CREATE UNIQUE INDEX key" + std::to_string(key) + "_unique ON records(" + k + ") WHERE " +
          k + " IS NOT NULL";
 }
@@ -103,7 +103,7 @@ std::string keysTriggerSql(bool insert, std::size_t keys) {
                   " BEFORE " + (insert ? "INSERT" : "UPDATE") + " ON records WHEN ";
   for (std::size_t i = 0; i < keys; ++i) {
     if (i > 0) s += " OR ";
-    s += "NEW." + col(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) +
+    s += "NEW." + keyColumn(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) +
          ", NEW.data)";
   }
   return s + " BEGIN SELECT RAISE(ABORT, 'key columns disagree with the record'); END";

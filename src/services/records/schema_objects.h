@@ -13,6 +13,9 @@
 
 namespace quarv::records {
 
+// The column of the records table that holds key i's image: "k0", "k1" ..
+std::string keyColumn(int key);
+
 // The SQL of each object, exactly as the layer makes it (and as the
 // engine keeps it in the schema).
 std::string keyIndexSql(int key, bool covering);

@@ -132,10 +132,10 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       if (value.empty() || !printable(value))
         fail(path, lineNo, "\"" + key + "\" needs a password");
       (key == "password.data" ? s.dataPassword : s.userPassword) = value;
-    } else if (key == "handover.secret") {
+    } else if (key == "handover.secret" || key == "log.secret") {
       if (value.size() < 32 || value.size() % 2 != 0 || !isHex(value))
-        fail(path, lineNo, "\"handover.secret\" must be an even number of hex digits, 32 or more");
-      s.handoverSecret = value;
+        fail(path, lineNo, "\"" + key + "\" must be an even number of hex digits, 32 or more");
+      (key == "handover.secret" ? s.handoverSecret : s.logSecret) = value;
     } else if (key == "handover.ttl") {
       long ttl = 0;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ttl);
@@ -153,10 +153,6 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
         s.keyDerivation = Settings::KeyDerivation::Blake2b;
       else
         fail(path, lineNo, "\"cipher.keys\" is \"argon2id\" or \"blake2b\"");
-    } else if (key == "log.secret") {
-      if (value.size() < 32 || value.size() % 2 != 0 || !isHex(value))
-        fail(path, lineNo, "\"log.secret\" must be an even number of hex digits, 32 or more");
-      s.logSecret = value;
     } else if (key == "mouse") {
       if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
       s.mouse = value == "on";
