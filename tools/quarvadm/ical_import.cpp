@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content_line.h"
 #include "cp437.h"
 #include "data/appts.h"
 #include "ical.h"
@@ -129,9 +130,7 @@ std::vector<Event> readEvents(const std::string& text) {
   std::vector<std::string> open;
   bool calendar = false;
   for (const Property& p : props) {
-    std::string value = p.value;
-    for (char& c : value)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string value = upperAscii(p.value);
     if (p.name == "BEGIN") {
       if (open.empty() && value != "VCALENDAR")
         throw ToolError("line " + std::to_string(p.line) + ": the file is no VCALENDAR.");

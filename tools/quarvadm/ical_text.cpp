@@ -1,5 +1,6 @@
 #include "ical_text.h"
 
+#include "content_line.h"
 #include "tool_error.h"
 
 namespace quarv::adm::ical {
@@ -34,12 +35,6 @@ bool validUtf8(std::string_view s) {
     i += more + 1;
   }
   return true;
-}
-
-std::string upperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // name *(";" param) ":" value, where a quoted parameter value may hold
@@ -103,14 +98,8 @@ std::vector<Property> readContentLines(std::string_view text) {
     if (!logical.empty()) out.push_back(parseLine(logical, startLine));
     logical.clear();
   };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t nl = text.find('\n', at);
-    std::string_view raw =
-        text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-    at = nl == std::string_view::npos ? text.size() : nl + 1;
+  for (std::string_view raw : physicalLines(text)) {
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (!validUtf8(raw)) throw ToolError("line " + std::to_string(number) + " is not UTF-8.");
     if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
       if (logical.empty())

@@ -18,12 +18,6 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool validUtf8(std::string_view s) {
   char32_t c = 0;
   while (!s.empty()) {
@@ -87,19 +81,6 @@ std::vector<std::string> splitComponents(std::string_view value) {
   return parts;
 }
 
-// The physical lines of the text, without their line breaks.
-std::vector<std::string_view> physicalLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-  }
-  return lines;
-}
-
 struct ContentLine {
   std::string name;
   std::vector<std::pair<std::string, std::string>> params;  // name in capitals, value
@@ -136,14 +117,14 @@ std::optional<ContentLine> splitContentLine(std::string_view line) {
   }
   std::string name = parts.front();
   if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  cl.name = upper(name);
+  cl.name = upperAscii(name);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     std::string_view p = parts[i];
     auto eq = p.find('=');
     if (eq == std::string_view::npos) {
       cl.params.emplace_back("", std::string(p));  // a bare 2.1 parameter
     } else {
-      cl.params.emplace_back(upper(p.substr(0, eq)), std::string(p.substr(eq + 1)));
+      cl.params.emplace_back(upperAscii(p.substr(0, eq)), std::string(p.substr(eq + 1)));
     }
   }
   return cl;
