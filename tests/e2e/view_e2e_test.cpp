@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "e2e/signon_e2e_support.h"
-#include "extensions/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

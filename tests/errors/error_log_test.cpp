@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "extensions/temp_dir.h"
 #include "services/values/dates.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

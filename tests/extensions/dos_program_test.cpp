@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "extensions/dos1.h"
-#include "extensions/temp_dir.h"
 #include "services/values/program_end.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "extensions/dos1.h"
-#include "extensions/temp_dir.h"
 #include "services/values/error.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "extensions/temp_dir.h"
 #include "services/settings/settings.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

@@ -12,23 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace quarv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "quarv-settings-XXXXXX").string();
-    path_ = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 // Sets or unsets environment variables for one test and puts them back.
 class Env {

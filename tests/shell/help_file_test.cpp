@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "extensions/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {

@@ -1,9 +1,6 @@
 #include "services/screen/dialogs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -27,15 +24,6 @@ HelpState& help() {
   return h;
 }
 
-std::string programDirectory() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string path(buf, static_cast<std::size_t>(n));
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -48,10 +36,6 @@ const std::vector<HelpTopic>& topics() {
   HelpState& h = help();
   if (!h.topics) {
     std::optional<std::string> text = readFile(h.name);
-    if (!text && h.name.find('/') == std::string::npos) {
-      std::string dir = programDirectory();
-      if (!dir.empty()) text = readFile(dir + "/" + h.name);
-    }
     h.topics = text ? parseHelp(*text) : std::vector<HelpTopic>{};
   }
   return *h.topics;

@@ -19,8 +19,8 @@
 // columns by 21 rows; a longer topic scrolls with Up, Down, PgUp and PgDn,
 // and any other key closes the window.
 //
-// The file is looked for under the name given, then in the directory of
-// the running program.
+// The file is read under the name given (the program gives the path that
+// its search of the data, program and share folders found).
 //
 // Stop dialogue. stopDialogue(text) opens a window that shows
 // "Program Stop  " followed by the text in single quotes, and "Press Esc to

@@ -11,7 +11,7 @@ namespace quarv::test {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-ext-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-test-XXXXXX").string();
     path_ = mkdtemp(tmpl.data());
   }
   ~TempDir() {
