@@ -32,8 +32,6 @@ constexpr int kFormat = 1;
 constexpr int kCoveringLimit = 1000;
 constexpr char kSqliteMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
 
-std::string col(int i) { return "k" + std::to_string(i); }
-
 // Sleeps briefly between tries so that a waiting process gets the lock
 // soon after it is free, even while others take it in quick turns.
 int busyWait(void* arg, int) {
@@ -361,7 +359,7 @@ int RecordFile::Impl::verifyStructure() {
   // A log made before its records were sealed gets the column from BUILD.
   if (layout.sealed && !cols.count("seal")) return err::KeyMustBeRebuilt;
   for (size_t i = 0; i < n; ++i) {
-    if (!cols.count(col(static_cast<int>(i)))) return err::KeyMustBeRebuilt;
+    if (!cols.count(records::keyColumn(static_cast<int>(i)))) return err::KeyMustBeRebuilt;
   }
   // Definitions the keys were built from.
   {
@@ -410,7 +408,7 @@ int RecordFile::Impl::verifyStructure() {
   for (size_t i = 0; i < n; ++i) {
     for (const char* dir : {"", " DESC"}) {
       Statement s;
-      std::string k = col(static_cast<int>(i));
+      std::string k = records::keyColumn(static_cast<int>(i));
       std::string sql = "SELECT ptr, data FROM records INDEXED BY key" + std::to_string(i) +
                         " WHERE " + k + " IS NOT NULL ORDER BY " + k + dir + ", ptr" + dir +
                         " LIMIT 2";
@@ -433,7 +431,7 @@ int RecordFile::Impl::compareIndexDigests() {
     return true;
   };
   for (size_t i = 0; i < layout.keys.size(); ++i) {
-    const std::string k = col(static_cast<int>(i));
+    const std::string k = records::keyColumn(static_cast<int>(i));
     std::vector<std::pair<std::string, std::string>> indexes = {
         {"key" + std::to_string(i), covering ? "ptr, " + k + ", data, memo" : "ptr, " + k}};
     if (layout.keys[i].unique)
@@ -495,7 +493,8 @@ int RecordFile::Impl::deepCheck() {
     sql += " WHERE ";
     for (size_t i = 0; i < layout.keys.size(); ++i) {
       if (i > 0) sql += " OR ";
-      sql += col(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) + ", data)";
+      sql += records::keyColumn(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) +
+             ", data)";
     }
   }
   Statement s;
@@ -564,7 +563,7 @@ int recomputeKeyColumns(sqlite3* db, const FileLayout& layout, std::set<std::str
   int rc = SQLITE_OK;
   std::string set;
   for (size_t i = 0; i < layout.keys.size(); ++i) {
-    std::string k = col(static_cast<int>(i));
+    std::string k = records::keyColumn(static_cast<int>(i));
     if (!cols.count(k)) {
       std::string sql = "ALTER TABLE records ADD COLUMN " + k + " BLOB";
       if ((rc = records::execute(db, sql.c_str())) != SQLITE_OK) return rc;
@@ -672,7 +671,7 @@ int RecordFile::Impl::makeDatabase(const std::string& file, sqlite3** out) {
     std::string sql =
         "CREATE TABLE records(ptr INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, memo BLOB";
     for (size_t i = 0; i < layout.keys.size(); ++i)
-      sql += ", " + col(static_cast<int>(i)) + " BLOB";
+      sql += ", " + records::keyColumn(static_cast<int>(i)) + " BLOB";
     if (layout.sealed) sql += ", seal BLOB";
     sql += ")";
     rc = records::execute(c, sql.c_str());
@@ -817,7 +816,8 @@ int RecordFile::Impl::rebuildByCopy() {
     Statement from, to;
     const int sealParam = static_cast<int>(layout.keys.size()) + 4;
     std::string sql = "INSERT INTO records(ptr, data, memo";
-    for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", " + col(static_cast<int>(i));
+    for (size_t i = 0; i < layout.keys.size(); ++i)
+      sql += ", " + records::keyColumn(static_cast<int>(i));
     if (layout.sealed) sql += ", seal";
     sql += ") VALUES(?1, ?2, ?3";
     for (size_t i = 0; i < layout.keys.size(); ++i) sql += ", ?" + std::to_string(i + 4);
