@@ -39,6 +39,7 @@
 #include "browse/browse_lists.h"
 #include "data/data.h"
 #include "data/files.h"
+#include "seeded_directory.h"
 #include "services/screen/console.h"
 #include "services/settings/settings.h"
 #include "services/terminal/terminal.h"
@@ -53,36 +54,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kBig = 1000000, kSmall = 1000;
 
-fs::path benchDir(long records) {
-  const char* base = std::getenv("QUARV_BENCH_DIR");
-  fs::path root = base ? fs::path(base) : fs::path("/tmp/quarv-browse-bench");
-  return root / ("browse-" + std::to_string(records));
-}
-
-int runTool(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.string() + "' && QUARV_CONFIG='" +
-                    (dir / "quarvin.conf").string() + "' '" QUARVADM_PATH "'";
-  for (const auto& a : args) cmd += " " + a;
-  cmd += " > /dev/null";
-  return std::system(cmd.c_str());
-}
-
 // The directory with its seeded file, made when it is missing.
-fs::path seeded(long records) {
-  fs::path dir = benchDir(records);
-  fs::path done = dir / "seeded";
-  if (fs::exists(done)) return dir;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::fprintf(stderr, "Seeding %ld directory records in %s ...\n", records, dir.c_str());
-  if (runTool(dir, {"init"}) != 0 ||
-      runTool(dir, {"seed", "DIRECT", "--count", std::to_string(records)}) != 0) {
-    std::fprintf(stderr, "quarvadm failed\n");
-    std::exit(2);
-  }
-  std::ofstream(done) << records << "\n";
-  return dir;
-}
+fs::path seeded(long records) { return bench::seededDirectory("browse", records); }
 
 // Opens the seeded DIRECT of that size in the current process.
 void openDirect(long records) {

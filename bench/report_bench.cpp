@@ -34,6 +34,7 @@
 #include "data/data.h"
 #include "data/files.h"
 #include "reports/reports.h"
+#include "seeded_directory.h"
 #include "services/records/cipher_key.h"
 #include "services/screen/console.h"
 #include "services/settings/settings.h"
@@ -51,35 +52,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kRecords = 1000000;
 
-fs::path benchDir() {
-  const char* base = std::getenv("QUARV_BENCH_DIR");
-  fs::path root = base ? fs::path(base) : fs::path("/tmp/quarv-report-bench");
-  return root / ("report-" + std::to_string(kRecords));
-}
-
-int runTool(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.string() + "' && QUARV_CONFIG='" +
-                    (dir / "quarvin.conf").string() + "' '" QUARVADM_PATH "'";
-  for (const auto& a : args) cmd += " " + a;
-  cmd += " > /dev/null";
-  return std::system(cmd.c_str());
-}
-
-fs::path seeded() {
-  fs::path dir = benchDir();
-  fs::path done = dir / "seeded";
-  if (fs::exists(done)) return dir;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::fprintf(stderr, "Seeding %ld directory records in %s (once) ...\n", kRecords, dir.c_str());
-  if (runTool(dir, {"init"}) != 0 ||
-      runTool(dir, {"seed", "DIRECT", "--count", std::to_string(kRecords)}) != 0) {
-    std::fprintf(stderr, "quarvadm failed\n");
-    std::exit(2);
-  }
-  std::ofstream(done) << kRecords << "\n";
-  return dir;
-}
+fs::path seeded() { return bench::seededDirectory("report", kRecords); }
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -89,21 +62,6 @@ std::string readAll(const fs::path& p) {
 }
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::string bytesOfHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-// The data files' key as the data layer makes it from the settings.
-std::string dataKey(const Settings& s) {
-  auto how = s.keyDerivation == Settings::KeyDerivation::Blake2b ? records::KeyDerivation::Blake2b
-                                                                 : records::KeyDerivation::Argon2id;
-  records::CipherKey key(s.dataPassword, bytesOfHex(s.cipherSalt), how);
-  return key.pragmaText();
-}
 
 // The report as the user runs it, to REPORT.TXT.
 double runReport() {
@@ -135,7 +93,8 @@ double runReference() {
   auto t0 = Clock::now();
   sqlite3* db = nullptr;
   check(sqlite3_open_v2("DIRECT.DAT", &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-  const std::string key = dataKey(settings());
+  // The data files' key as the program derives it from the settings.
+  const std::string key = DIRECT.cipherKey()->pragmaText();
   sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size()));
   check(sqlite3_exec(db, "PRAGMA cipher_page_size = 4096; PRAGMA cache_size = -65536", nullptr,
                      nullptr, nullptr),
