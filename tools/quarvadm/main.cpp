@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "commands.h"
-#include "ical.h"
-#include "printable.h"
-#include "progress.h"
+#include "formats/ical.h"
 #include "services/crypto/secure.h"
-#include "tool_error.h"
+#include "support/printable.h"
+#include "support/progress.h"
+#include "support/tool_error.h"
 
 using namespace quarv::adm;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "progress.h"
+#include "support/progress.h"
 
 namespace quarv::adm {
 

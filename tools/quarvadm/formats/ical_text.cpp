@@ -1,7 +1,7 @@
-#include "ical_text.h"
+#include "formats/ical_text.h"
 
-#include "content_line.h"
-#include "tool_error.h"
+#include "formats/content_line.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm::ical {
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "commands.h"
-#include "csv.h"
-#include "csv_values.h"
 #include "data/field_access.h"
 #include "data/user.h"
-#include "progress.h"
+#include "formats/csv.h"
+#include "formats/csv_values.h"
 #include "services/values/error.h"
-#include "stdio_text.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/progress.h"
+#include "support/stdio_text.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "services/records/record_file.h"
-#include "tool_error.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -1,4 +1,4 @@
-#include "ical_zone.h"
+#include "formats/ical_zone.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "content_line.h"
-#include "tool_error.h"
+#include "formats/content_line.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm::ical {
 namespace {

@@ -1,4 +1,4 @@
-#include "content_line.h"
+#include "formats/content_line.h"
 
 #include <algorithm>
 

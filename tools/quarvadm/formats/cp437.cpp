@@ -1,4 +1,4 @@
-#include "cp437.h"
+#include "formats/cp437.h"
 
 #include "services/terminal/cp437.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "commands.h"
-#include "progress.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/progress.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "commands.h"
-#include "content_line.h"
-#include "cp437.h"
-#include "csv_values.h"
 #include "data/field_access.h"
+#include "formats/content_line.h"
+#include "formats/cp437.h"
+#include "formats/csv_values.h"
+#include "formats/vcard.h"
 #include "services/crypto/keyed_digest.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
-#include "stdio_text.h"
-#include "store.h"
-#include "tool_error.h"
-#include "vcard.h"
+#include "support/stdio_text.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

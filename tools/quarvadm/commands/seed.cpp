@@ -10,14 +10,14 @@
 #include <string>
 
 #include "commands.h"
+#include "commands/seed_words.h"
 #include "data/data.h"
-#include "progress.h"
-#include "seed_words.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/progress.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "commands.h"
-#include "cp437.h"
-#include "csv_values.h"
-#include "progress.h"
+#include "formats/cp437.h"
+#include "formats/csv_values.h"
 #include "services/values/text.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/progress.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

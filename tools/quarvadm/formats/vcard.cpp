@@ -1,12 +1,12 @@
-#include "vcard.h"
+#include "formats/vcard.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
-#include "content_line.h"
-#include "cp437.h"
-#include "tool_error.h"
+#include "formats/content_line.h"
+#include "formats/cp437.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -3,17 +3,17 @@
 #include <ctime>
 #include <string>
 
-#include "content_line.h"
-#include "cp437.h"
-#include "csv_values.h"
 #include "data/appts.h"
-#include "ical.h"
-#include "ical_zone.h"
+#include "formats/content_line.h"
+#include "formats/cp437.h"
+#include "formats/csv_values.h"
+#include "formats/ical.h"
+#include "formats/ical_zone.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
-#include "stdio_text.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/stdio_text.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 namespace {

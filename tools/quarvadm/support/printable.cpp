@@ -1,8 +1,8 @@
-#include "printable.h"
+#include "support/printable.h"
 
 #include <cstdio>
 
-#include "cp437.h"
+#include "formats/cp437.h"
 
 namespace quarv::adm {
 namespace {

@@ -1,4 +1,4 @@
-#include "stdio_text.h"
+#include "support/stdio_text.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "tool_error.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

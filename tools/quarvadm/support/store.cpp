@@ -1,4 +1,4 @@
-#include "store.h"
+#include "support/store.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,7 +14,7 @@
 #include "services/records/key_image.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
-#include "tool_error.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

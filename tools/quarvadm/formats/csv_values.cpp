@@ -1,11 +1,11 @@
-#include "csv_values.h"
+#include "formats/csv_values.h"
 
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "cp437.h"
+#include "formats/cp437.h"
 #include "services/values/dates.h"
 #include "services/values/format.h"
 

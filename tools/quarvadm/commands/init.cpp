@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "commands.h"
-#include "cp437.h"
+#include "commands/users.h"
 #include "data/files.h"
+#include "formats/cp437.h"
 #include "services/crypto/handover.h"
 #include "services/crypto/secure.h"
 #include "services/settings/settings.h"
-#include "tool_error.h"
-#include "users.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

@@ -1,6 +1,6 @@
 // user add, list, level, password and remove: the USER file, opened
 // shared as the program keeps it, each change made under a hold.
-#include "users.h"
+#include "commands/users.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -9,14 +9,14 @@
 #include <optional>
 
 #include "commands.h"
-#include "cp437.h"
 #include "data/user.h"
-#include "echo_off.h"
+#include "formats/cp437.h"
 #include "services/crypto/password.h"
 #include "services/crypto/secure.h"
 #include "services/values/error.h"
-#include "store.h"
-#include "tool_error.h"
+#include "support/echo_off.h"
+#include "support/store.h"
+#include "support/tool_error.h"
 
 namespace quarv::adm {
 

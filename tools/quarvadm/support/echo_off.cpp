@@ -1,4 +1,4 @@
-#include "echo_off.h"
+#include "support/echo_off.h"
 
 #include <unistd.h>
 
