@@ -17,7 +17,7 @@
 
 #include "e2e/vterm_screen.h"
 #include "services/terminal/cell_style.h"
-#include "services/terminal/cp437.h"
+#include "services/values/cp437.h"
 #include "services/values/keys.h"
 
 namespace quarv {

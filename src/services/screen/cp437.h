@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/terminal/cp437.h"
+#include "services/values/cp437.h"
 
 namespace quarv {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "services/terminal/cp437.h"
+#include "services/values/cp437.h"
 #include "services/values/keys.h"
 
 namespace quarv {

@@ -21,10 +21,10 @@
 
 #include "services/terminal/bell_pacer.h"
 #include "services/terminal/cell_style.h"
-#include "services/terminal/cp437.h"
 #include "services/terminal/key_decoder.h"
 #include "services/terminal/terminal_signals.h"
 #include "services/terminal/terminfo_keys.h"
+#include "services/values/cp437.h"
 #include "services/values/program_end.h"
 
 namespace quarv {

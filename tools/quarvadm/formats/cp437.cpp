@@ -1,28 +1,14 @@
 #include "formats/cp437.h"
 
-#include "services/terminal/cp437.h"
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "services/values/cp437.h"
 
 namespace quarv::adm {
-
-std::size_t decodeUtf8(std::string_view s, char32_t& c) {
-  if (s.empty()) return 0;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = byte(0);
-  std::size_t n = b < 0x80                 ? 1
-                  : b >= 0xC2 && b <= 0xDF ? 2
-                  : b >= 0xE0 && b <= 0xEF ? 3
-                  : b >= 0xF0 && b <= 0xF4 ? 4
-                                           : 0;
-  if (n == 0 || n > s.size()) return 0;
-  c = n == 1 ? b : b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(k) & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return n;
-}
 
 std::string toUtf8(std::string_view cp437) {
   std::string out;
@@ -52,6 +38,71 @@ std::optional<std::string> toCp437(std::string_view utf8, std::string* bad) {
       return std::nullopt;
     }
     out += static_cast<char>(code);
+    utf8.remove_prefix(n);
+  }
+  return out;
+}
+
+namespace {
+
+// Any script to Latin, then Latin to ASCII: the spelling a reader of the
+// code page expects; the euro sign, which the library leaves as it is, as
+// its code. Made once; a Transliterator is not shared between threads, and
+// the tool has one.
+icu::Transliterator& latinSpelling() {
+  static std::unique_ptr<icu::Transliterator> t = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createFromRules(
+        "quarvin-latin", icu::UnicodeString::fromUTF8(":: Any-Latin; :: Latin-ASCII; € > EUR;"),
+        UTRANS_FORWARD, where, status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  if (!t) throw std::runtime_error("the Unicode library has no Latin transliteration");
+  return *t;
+}
+
+}  // namespace
+
+std::optional<Transliterated> toCp437Transliterated(std::string_view utf8, std::string* bad) {
+  Transliterated out;
+  out.text.reserve(utf8.size());
+  while (!utf8.empty()) {
+    char32_t c = 0;
+    std::size_t n = decodeUtf8(utf8, c);
+    if (n == 0) {
+      if (bad) *bad = "a byte that is not UTF-8";
+      return std::nullopt;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      if (bad) *bad = "a control character";
+      return std::nullopt;
+    }
+    int code = unicodeToCp437(c);
+    if (code >= 0) {
+      out.text += static_cast<char>(code);
+    } else {
+      out.changed = true;
+      icu::UnicodeString spelt(static_cast<UChar32>(c));
+      latinSpelling().transliterate(spelt);
+      std::string letters;
+      spelt.toUTF8String(letters);
+      std::string cp;
+      for (std::string_view rest = letters; !rest.empty();) {
+        char32_t l = 0;
+        std::size_t k = decodeUtf8(rest, l);
+        if (k == 0) break;
+        int lc = unicodeToCp437(l);
+        if (lc < 0x20 || lc == 0x7F) {
+          cp.clear();  // no spelling of its own in the code page
+          break;
+        }
+        cp += static_cast<char>(lc);
+        rest.remove_prefix(k);
+      }
+      out.text += cp.empty() ? std::string("?") : cp;
+    }
     utf8.remove_prefix(n);
   }
   return out;

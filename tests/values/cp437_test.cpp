@@ -1,4 +1,4 @@
-#include "services/terminal/cp437.h"
+#include "services/values/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 // a control character to the terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quarv {
 
@@ -19,5 +21,11 @@ int unicodeToCp437(char32_t ch);
 
 // A Unicode character appended to a text as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
+
+// The UTF-8 sequence at the front of `s`: its length, with its character
+// in `c`; 0 when the bytes there are not one well-formed sequence (cut
+// short, overlong, a surrogate, past U+10FFFF). The one decoder of the
+// tree: what it refuses is refused everywhere.
+std::size_t decodeUtf8(std::string_view s, char32_t& c);
 
 }  // namespace quarv
