@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "reports/getdevice.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
-#include "services/settings/settings.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -12,10 +12,6 @@ namespace quarv {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-std::string where(const PrinterTarget& t) {
-  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
-}
 
 // "the printer LPT1" or "the file "OUT.TXT"", as a sentence names them.
 std::string named(std::string_view destination) {
@@ -32,22 +28,8 @@ std::string named(std::string_view destination) {
 
 }  // namespace
 
-PrinterMap reportPrinters() {
-  PrinterMap map;
-  try {
-    const Settings& s = settings();
-    map.PRN = where(s.printer("PRN"));
-    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer("LPT" + std::to_string(i + 1)));
-  } catch (const SettingsError&) {
-    // No settings: every printer is the default queue.
-    map.PRN = "queue:";
-    map.LPT.fill("queue:");
-  }
-  return map;
-}
-
-ReportJob::ReportJob() : ReportJob(reportPrinters()) {}
-ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers)) {}
+ReportJob::ReportJob() : ReportJob(printerMap()) {}
+ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers), installationFiles()) {}
 ReportJob::~ReportJob() { close(); }
 
 void ReportJob::open(std::string_view destination) {
