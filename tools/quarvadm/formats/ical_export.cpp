@@ -117,7 +117,8 @@ void exportIcal(const std::string& name) {
         line("UID:" + icalUid(date, k));
         line("DTSTAMP:" + stamp);
         line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
-        line("DTEND;TZID=" + zone + ":" + (end > kTimeSlots ? nextDayText(date) + "T0000" : day + "T" + slotTime(end)) + "00");
+        line("DTEND;TZID=" + zone + ":" +
+             (end > kTimeSlots ? nextDayText(date) + "T0000" : day + "T" + slotTime(end)) + "00");
         line("SUMMARY:" + escapeText(toUtf8(text.str())));
         line("END:VEVENT");
       }

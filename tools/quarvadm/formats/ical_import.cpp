@@ -75,7 +75,7 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
       rows.push_back(trimmedRight(line.substr(0, cut)));
       line.erase(0, cut);
       line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                      : line.find_first_not_of(' '));
+                                                                     : line.find_first_not_of(' '));
     }
     rows.push_back(line);
   }
@@ -129,14 +129,16 @@ std::optional<std::vector<std::string>> cp437Lines(const std::string& utf8, bool
 
 // What became of one event, for the list.
 struct Outcome {
-  long placed = 0;  // occurrences
+  long placed = 0;       // occurrences
   bool changed = false;  // something of the file is new on the days
   std::vector<std::string> details;
   long moreDetails = 0;
   std::vector<std::string> lost;
   void detail(std::string s) {
-    if (static_cast<int>(details.size()) < kShownPerEvent) details.push_back(std::move(s));
-    else ++moreDetails;
+    if (static_cast<int>(details.size()) < kShownPerEvent)
+      details.push_back(std::move(s));
+    else
+      ++moreDetails;
   }
 };
 
@@ -170,8 +172,8 @@ class Placer {
       t.more.insert(t.more.end(), description->begin(), description->end());
     }
     if (t.respelt)
-      out.detail("spelt in the code page's letters: \"" + t.summary + "\" for \"" + e.summary +
-                 "\"");
+      out.detail("spelt in the code page's letters: \"" + toUtf8(t.summary) + "\" for \"" +
+                 e.summary + "\"");
     long before = changes_;
     for (const ical::Occurrence& o : e.occurrences) {
       bool ok = e.allDay ? placeAllDay(e, t, o, out) : placeTimed(e, t, o, out);
@@ -183,8 +185,7 @@ class Placer {
   std::map<long, Day>& days() { return days_; }
 
  private:
-  bool placeAllDay(const ical::Event& e, const Texts& t, const ical::Occurrence& o,
-                   Outcome& out) {
+  bool placeAllDay(const ical::Event& e, const Texts& t, const ical::Occurrence& o, Outcome& out) {
     bool ok = true;
     for (Minutes m = o.start; m < o.end; m += 1440) {
       long date = ical::dateOfDays(m / 1440 - (m % 1440 < 0));
@@ -208,12 +209,13 @@ class Placer {
     bool own = e.uid == icalUid(date, first + 1);
     if (!onHalfHour)
       out.detail(dayText(date) + " " + clockText(minute) + ": in the slot " +
-                 clockText(first * 30) + " as \"" + text + "\"");
+                 clockText(first * 30) + " as \"" + toUtf8(text) + "\"");
     std::vector<std::string> notes = t.more;
     if (!notes.empty()) notes.front() = clockText(minute) + " " + t.summary + ": " + notes.front();
     if (static_cast<int>(text.size()) > kSlotWidth) {
       notes.insert(notes.begin(), clockText(minute) + " " + t.summary);
-      out.detail(dayText(date) + " " + clockText(minute) + ": too long for its slot; in full in "
+      out.detail(dayText(date) + " " + clockText(minute) +
+                 ": too long for its slot; in full in "
                  "the notes");
     }
     Minutes length = o.end - o.start;
@@ -240,8 +242,8 @@ class Placer {
           ok = false;
         }
       } else if (!full.empty()) {
-        out.detail(dayText(d) + " " + clockText(slot * 30) + ": shares its slot with \"" + full +
-                   "\"");
+        out.detail(dayText(d) + " " + clockText(slot * 30) + ": shares its slot with \"" +
+                   toUtf8(full) + "\"");
       }
     }
     if (length > 1440) {
@@ -255,7 +257,8 @@ class Placer {
           ok = false;
         }
       }
-      out.detail(whenText(o.start) + " to " + whenText(o.end) + ": its start slot, and a line "
+      out.detail(whenText(o.start) + " to " + whenText(o.end) +
+                 ": its start slot, and a line "
                  "in the notes of each day");
     }
     if (!notes.empty() && !addNotes(date, notes, false)) {
@@ -296,7 +299,8 @@ class Placer {
     Day& d = day(date);
     std::vector<std::string> add = wrapped(lines);
     if (add.empty()) return true;
-    std::vector<std::string> rows = own ? std::vector<std::string>{} : memoRows(d.rec.COMMENTS.view());
+    std::vector<std::string> rows =
+        own ? std::vector<std::string>{} : memoRows(d.rec.COMMENTS.view());
     if (std::search(rows.begin(), rows.end(), add.begin(), add.end()) != rows.end() && !own)
       return true;
     rows.insert(rows.end(), add.begin(), add.end());
@@ -427,8 +431,8 @@ void importIcal(const std::string& name, const std::string& until) {
               counted(events, "event").c_str(), counted(occurrences, "occurrence").c_str(),
               counted(days, "day").c_str());
   if (old > 0)
-    std::printf("%s lie more than %d days back: the calendar removes such days when it opens.\n",
-                counted(old, "day").c_str(), kPurgeDays);
+    std::printf("%s more than %d days back: the calendar removes such days when it opens.\n",
+                (counted(old, "day") + (old == 1 ? " lies" : " lie")).c_str(), kPurgeDays);
   int left = partly + none + static_cast<int>(cal.notEvents.size());
   if (left == 0) return;
   if (days == 0)

@@ -35,10 +35,10 @@ long dateOfDays(long long days) {
 
 namespace {
 
-constexpr long kMostIterations = 1000000;  // steps of one rule, inside 1801..2099 or not
+constexpr long kMostIterations = 1000000;            // steps of one rule, inside 1801..2099 or not
 constexpr long long kLongest = 300LL * 366 * 86400;  // seconds: more than the calendar holds
-constexpr int kLongestSpan = 366;                     // days one occurrence is placed on
-constexpr long kMostDayPlacements = 200000;           // occurrences times days, per event
+constexpr int kLongestSpan = 366;                    // days one occurrence is placed on
+constexpr long kMostDayPlacements = 200000;          // occurrences times days, per event
 
 std::string at(int line) { return "line " + std::to_string(line); }
 
@@ -47,7 +47,7 @@ long long floorDiv(long long a, long long b) { return a / b - (a % b != 0 && (a 
 // ---- the pass over the lines ----
 
 struct Lines {
-  std::vector<int> events;                        // BEGIN:VEVENT of each VCALENDAR, in order
+  std::vector<int> events;                          // BEGIN:VEVENT of each VCALENDAR, in order
   std::vector<std::pair<std::string, int>> others;  // its other components: name, line
 };
 
@@ -78,8 +78,9 @@ Lines scanLines(std::string_view text) {
     if (raw.empty() || raw.front() == ' ' || raw.front() == '\t') continue;  // folded: goes on
     std::size_t colon = raw.find_first_of(":;");
     std::string name = upperAscii(raw.substr(0, colon));
-    std::string value =
-        colon != std::string_view::npos && raw[colon] == ':' ? upperAscii(trimmed(raw.substr(colon + 1))) : "";
+    std::string value = colon != std::string_view::npos && raw[colon] == ':'
+                            ? upperAscii(trimmed(raw.substr(colon + 1)))
+                            : "";
     if (name == "BEGIN") {
       if (open.empty() && value != "VCALENDAR")
         throw ToolError(at(number) + ": the file is no VCALENDAR (it begins " + value + ").");
@@ -88,8 +89,10 @@ Lines scanLines(std::string_view text) {
                         " deep.");
       if (value == "VCALENDAR") calendar = true;
       if (open.size() == 1) {
-        if (value == "VEVENT") out.events.push_back(number);
-        else out.others.emplace_back(value, number);
+        if (value == "VEVENT")
+          out.events.push_back(number);
+        else
+          out.others.emplace_back(value, number);
       }
       open.push_back({value, number, 0});
       continue;
@@ -142,7 +145,8 @@ bool exists(const icaltimetype& t) {
 }
 
 long long wallSeconds(const icaltimetype& t) {
-  return daysFromCivil(t.year, t.month, t.day) * 86400 + (t.is_date ? 0 : t.hour * 3600LL + t.minute * 60 + t.second);
+  return daysFromCivil(t.year, t.month, t.day) * 86400 +
+         (t.is_date ? 0 : t.hour * 3600LL + t.minute * 60 + t.second);
 }
 
 class Zones {
@@ -192,10 +196,19 @@ long long instant(const icaltimetype& t, const Zone& z) {
 // Whether the wall time exists in its zone (the clocks put forward skip it).
 bool inGap(const icaltimetype& t, const Zone& z) {
   if (z.kind == Zone::Utc || !z.tz || t.is_date) return false;
-  icaltimetype back =
-      icaltime_from_timet_with_zone(static_cast<time_t>(icaltime_as_timet_with_zone(t, z.tz)), 0, z.tz);
-  return back.year != t.year || back.month != t.month || back.day != t.day ||
-         back.hour != t.hour || back.minute != t.minute;
+  icaltimetype back = icaltime_from_timet_with_zone(
+      static_cast<time_t>(icaltime_as_timet_with_zone(t, z.tz)), 0, z.tz);
+  return back.year != t.year || back.month != t.month || back.day != t.day || back.hour != t.hour ||
+         back.minute != t.minute;
+}
+
+// A wall time the clocks skip, read as iCalendar says: with the offset in
+// force before the change (02:30 becomes 03:30).
+long long gapInstant(const icaltimetype& t, icaltimezone* tz) {
+  icaltimetype before = t;
+  icaltime_adjust(&before, -1, 0, 0, 0);
+  long long offset = wallSeconds(before) - icaltime_as_timet_with_zone(before, tz);
+  return wallSeconds(t) - offset;
 }
 
 // The local wall time of an instant.
@@ -208,8 +221,8 @@ void local(long long seconds, const Zone& z, Minutes& minutes, int& second) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   localtime_r(&t, &tm);
-  minutes = daysFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday) * 1440 +
-            tm.tm_hour * 60 + tm.tm_min;
+  minutes = daysFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday) * 1440 + tm.tm_hour * 60 +
+            tm.tm_min;
   second = tm.tm_sec;
 }
 
@@ -284,24 +297,36 @@ class EventReader {
       }
     });
     long long lastDay = daysFromCivil(2099, 12, 31);
+    int outside = 0;  // occurrences before 1801 or after 2099
     eachProperty(c, ICAL_RRULE_PROPERTY, [&](icalproperty* p) {
       icalrecurrencetype rule = icalproperty_get_rrule(p);
       if (rule.freq == ICAL_NO_RECURRENCE) return e.lost.push_back("its RRULE cannot be read");
       bool endless = rule.count == 0 && icaltime_is_null_time(rule.until);
       e.endless = e.endless || endless;
-      long long limit = endless ? std::min(lastDay, horizonDays_) : lastDay;
+      // An UNTIL in UTC ends the rule at that moment of the event's own zone.
+      if (!endless && icaltime_is_utc(rule.until) && !start.is_date && zone->tz &&
+          zone->kind != Zone::Utc) {
+        icaltimetype until = icaltime_from_timet_with_zone(
+            static_cast<time_t>(wallSeconds(rule.until)), 0, zone->tz);
+        until.zone = nullptr;
+        rule.until = until;
+      }
       icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
       if (!it) return e.lost.push_back("its RRULE cannot be expanded");
       long steps = 0;
       for (icaltimetype o = icalrecur_iterator_next(it); !icaltime_is_null_time(o);
            o = icalrecur_iterator_next(it)) {
-        if (daysFromCivil(o.year, o.month, o.day) > limit) break;
+        long long day = daysFromCivil(o.year, o.month, o.day);
+        if (endless && day > std::min(lastDay, horizonDays_)) break;
         if (++steps > kMostIterations) {
           e.lost.push_back("its RRULE needs more than " + std::to_string(kMostIterations) +
-                           " steps; those after " + show(o) + " are not placed");
+                           " steps; those from " + show(o) + " on are not placed");
           break;
         }
-        starts.emplace_back(o, *zone);
+        if (day > lastDay)
+          ++outside;  // counted, to be told
+        else
+          starts.emplace_back(o, *zone);
       }
       icalrecur_iterator_free(it);
     });
@@ -309,7 +334,7 @@ class EventReader {
     long long span = e.allDay ? length : 1;
     long most = std::min<long>(kMostOccurrences, kMostDayPlacements / std::max<long long>(span, 1));
     std::set<long long> seen;
-    int outside = 0, gaps = 0;
+    int gaps = 0;
     for (auto& [t, z] : starts) {
       long long key = instant(t, z);
       if (exInstants.count(key) || exDays.count(daysFromCivil(t.year, t.month, t.day))) continue;
@@ -320,10 +345,16 @@ class EventReader {
         o.start = day * 1440;
         o.end = (day + length) * 1440;
       } else {
-        if (inGap(t, z)) ++gaps;
-        local(key, z, o.start, o.second);
+        Zone in = z;
+        long long at = key;
+        if (inGap(t, z)) {
+          ++gaps;
+          in = Zone{Zone::Named, z.tz};
+          at = gapInstant(t, z.tz);
+        }
+        local(at, in, o.start, o.second);
         int ignored = 0;
-        local(key + length, z, o.end, ignored);
+        local(at + length, in, o.end, ignored);
       }
       if (dateOfDays(floorDiv(o.start, 1440)) == 0) {
         ++outside;
@@ -339,12 +370,13 @@ class EventReader {
     std::sort(e.occurrences.begin(), e.occurrences.end(),
               [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
     if (outside > 0)
-      e.lost.push_back(std::to_string(outside) + (outside == 1 ? " occurrence lies" : " occurrences lie") +
+      e.lost.push_back(std::to_string(outside) +
+                       (outside == 1 ? " occurrence lies" : " occurrences lie") +
                        " outside 1801 to 2099");
     if (gaps > 0)
       e.told.push_back("its start " + show(start) + (gaps > 1 ? " and others" : "") +
-                       " does not exist in its zone (the clocks were put forward); placed at "
-                       "the time the clocks showed");
+                       " does not exist in its zone (the clocks were put forward); read with "
+                       "the offset before the change, an hour later by the clocks");
   }
 
  private:
@@ -382,7 +414,10 @@ class EventReader {
       seconds = 0;
     }
     if (!e.allDay) {
-      length = seconds;
+      length = std::min<long long>(seconds, kLongestSpan * 86400LL);
+      if (length < seconds)
+        e.lost.push_back("it lasts more than " + std::to_string(kLongestSpan) +
+                         " days; it is placed on its first " + std::to_string(kLongestSpan));
       return true;
     }
     length = std::max<long long>(1, (seconds + 86399) / 86400);
@@ -409,11 +444,11 @@ void collectUnread(icalcomponent* c, int line, std::vector<std::string>& unread)
       message.replace(cut, 27, ":");
     icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
     if (type && icalparameter_get_xlicerrortype(type) == ICAL_XLICERRORTYPE_VALUEPARSEERROR)
-      throw ToolError((line > 0 ? "the " + std::string(icalcomponent_kind_to_string(
-                                              icalcomponent_isa(c))) +
-                                      " of " + at(line) + ": "
-                                : std::string()) +
-                      message + "; nothing was written.");
+      throw ToolError(
+          (line > 0 ? "the " + std::string(icalcomponent_kind_to_string(icalcomponent_isa(c))) +
+                          " of " + at(line) + ": "
+                    : std::string()) +
+          message + "; nothing was written.");
     unread.push_back(line > 0 ? at(line) + " and after: " + message : message);
   });
 }
@@ -448,8 +483,7 @@ Calendar readCalendar(std::string_view text, long horizon, const std::string& lo
   }
 
   Calendar out;
-  long long horizonDays =
-      daysFromCivil(yearOf(horizon), monthOf(horizon), dayOf(horizon));
+  long long horizonDays = daysFromCivil(yearOf(horizon), monthOf(horizon), dayOf(horizon));
   std::size_t eventNo = 0, otherNo = 0;
   for (icalcomponent* cal : calendars) {
     collectUnread(cal, 0, out.unread);
@@ -487,9 +521,9 @@ Calendar readCalendar(std::string_view text, long horizon, const std::string& lo
                lines.others[otherNo].first != icalcomponent_kind_to_string(kind))
           ++otherNo;
         int line = otherNo < lines.others.size() ? lines.others[otherNo++].second : 0;
-        out.notEvents.push_back(
-            at(line) + ": a " + (kind == ICAL_VTODO_COMPONENT ? "to-do" : "journal entry") +
-            " \"" + orEmpty(icalcomponent_get_summary(c)) + "\"");
+        out.notEvents.push_back(at(line) + ": a " +
+                                (kind == ICAL_VTODO_COMPONENT ? "to-do" : "journal entry") + " \"" +
+                                orEmpty(icalcomponent_get_summary(c)) + "\"");
       }
     }
   }

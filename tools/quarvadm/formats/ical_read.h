@@ -40,7 +40,7 @@ struct Occurrence {
 };
 
 struct Event {
-  int line = 0;  // where its BEGIN:VEVENT is
+  int line = 0;                                     // where its BEGIN:VEVENT is
   std::string uid, summary, description, location;  // UTF-8, as the file holds them
   bool allDay = false;                              // dates, not times
   std::vector<Occurrence> occurrences;              // in 1801..2099, up to the horizon
