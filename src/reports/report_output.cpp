@@ -1,10 +1,12 @@
 #include "reports/report_output.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
+#include "services/values/cp437.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -46,8 +48,17 @@ PrinterMap reportPrinters() {
   return map;
 }
 
-ReportJob::ReportJob() : ReportJob(reportPrinters()) {}
-ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers)) {}
+Settings::ReportEncoding reportEncoding() {
+  try {
+    return settings().reportEncoding;
+  } catch (const SettingsError&) {
+    return Settings::ReportEncoding::Utf8;
+  }
+}
+
+ReportJob::ReportJob() : ReportJob(reportPrinters(), reportEncoding()) {}
+ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
+    : out_(std::move(printers)), encoding_(encoding) {}
 ReportJob::~ReportJob() { close(); }
 
 void ReportJob::open(std::string_view destination) {
@@ -91,7 +102,19 @@ void ReportJob::adopt(int fd, std::string_view name) {
 }
 
 void ReportJob::write(std::string_view bytes) {
-  buffer_ += bytes;
+  if (encoding_ == Settings::ReportEncoding::Cp437) {
+    buffer_ += bytes;
+  } else {
+    // Below 128 code page 437 is ASCII, and the control bytes of the text
+    // (CR, LF, FF) must reach the printer as themselves.
+    for (char c : bytes) {
+      auto b = static_cast<std::uint8_t>(c);
+      if (b < 0x80)
+        buffer_ += c;
+      else
+        appendUtf8(buffer_, cp437ToUnicode(b));
+    }
+  }
   if (buffer_.size() >= kBufferSize) flush();
 }
 
