@@ -160,6 +160,13 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       if (value != "alone" && value != "shared")
         fail(path, lineNo, "\"stations\" is \"alone\" or \"shared\"");
       s.stations = value == "shared" ? Settings::Stations::Shared : Settings::Stations::Alone;
+    } else if (key == "report.encoding") {
+      if (value == "utf-8")
+        s.reportEncoding = Settings::ReportEncoding::Utf8;
+      else if (value == "cp437")
+        s.reportEncoding = Settings::ReportEncoding::Cp437;
+      else
+        fail(path, lineNo, "\"report.encoding\" is \"utf-8\" or \"cp437\"");
     } else if (key.starts_with("printer.")) {
       std::string port = key.substr(8);
       bool known = false;
@@ -282,6 +289,12 @@ std::string settingsText(const Settings& s) {
        "# The mouse: on (used where the terminal reports it) or off.\n"
        "mouse = " +
        std::string(s.mouse ? "on" : "off") +
+       "\n"
+       "\n"
+       "# The characters of reports to disk and to the printers: utf-8, or cp437\n"
+       "# for a printer that wants the bytes of the PC code page.\n"
+       "report.encoding = " +
+       std::string(s.reportEncoding == Settings::ReportEncoding::Cp437 ? "cp437" : "utf-8") +
        "\n"
        "\n"
        "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
