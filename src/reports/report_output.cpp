@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "reports/getdevice.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
@@ -14,10 +15,6 @@ namespace quarv {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-std::string where(const PrinterTarget& t) {
-  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
-}
 
 // "the printer LPT1" or "the file "OUT.TXT"", as a sentence names them.
 std::string named(std::string_view destination) {
@@ -34,20 +31,6 @@ std::string named(std::string_view destination) {
 
 }  // namespace
 
-PrinterMap reportPrinters() {
-  PrinterMap map;
-  try {
-    const Settings& s = settings();
-    map.PRN = where(s.printer("PRN"));
-    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer("LPT" + std::to_string(i + 1)));
-  } catch (const SettingsError&) {
-    // No settings: every printer is the default queue.
-    map.PRN = "queue:";
-    map.LPT.fill("queue:");
-  }
-  return map;
-}
-
 Settings::ReportEncoding reportEncoding() {
   try {
     return settings().reportEncoding;
@@ -56,9 +39,9 @@ Settings::ReportEncoding reportEncoding() {
   }
 }
 
-ReportJob::ReportJob() : ReportJob(reportPrinters(), reportEncoding()) {}
+ReportJob::ReportJob() : ReportJob(printerMap(), reportEncoding()) {}
 ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
-    : out_(std::move(printers)), encoding_(encoding) {}
+    : out_(std::move(printers), installationFiles()), encoding_(encoding) {}
 ReportJob::~ReportJob() { close(); }
 
 void ReportJob::open(std::string_view destination) {

@@ -15,7 +15,8 @@
 // queue. Every other name is a disk file, emptied first, or appended to when
 // the name begins with "+". A destination that cannot be opened (a bad name,
 // a folder that is not there, a file the program has open, a printer that
-// cannot be started) sends the report to the standard printer PRN instead,
+// cannot be started, a file of the installation, a symbolic link) sends
+// the report to the standard printer PRN instead,
 // and problem() then says so, or says that it went nowhere.
 //
 // problem() is also set when the output was not taken whole: a write that
@@ -31,19 +32,18 @@
 #include <string>
 #include <string_view>
 
+#include "services/printing/output.h"
 #include "services/records/plain_file.h"
 #include "services/settings/settings.h"
 
 namespace quarv {
 
-// The printer map of the settings, as the report output takes it.
-PrinterMap reportPrinters();
 // The report encoding of the settings (UTF-8 without settings).
 Settings::ReportEncoding reportEncoding();
 
 class ReportJob {
  public:
-  ReportJob();
+  ReportJob();  // the printers and the encoding of the settings
   explicit ReportJob(PrinterMap printers,
                      Settings::ReportEncoding encoding = Settings::ReportEncoding::Utf8);
   ~ReportJob();
