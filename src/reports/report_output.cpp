@@ -1,10 +1,13 @@
 #include "reports/report_output.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "reports/getdevice.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
+#include "services/values/cp437.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -12,10 +15,6 @@ namespace quarv {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-std::string where(const PrinterTarget& t) {
-  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
-}
 
 // "the printer LPT1" or "the file "OUT.TXT"", as a sentence names them.
 std::string named(std::string_view destination) {
@@ -32,22 +31,17 @@ std::string named(std::string_view destination) {
 
 }  // namespace
 
-PrinterMap reportPrinters() {
-  PrinterMap map;
+Settings::ReportEncoding reportEncoding() {
   try {
-    const Settings& s = settings();
-    map.PRN = where(s.printer("PRN"));
-    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer("LPT" + std::to_string(i + 1)));
+    return settings().reportEncoding;
   } catch (const SettingsError&) {
-    // No settings: every printer is the default queue.
-    map.PRN = "queue:";
-    map.LPT.fill("queue:");
+    return Settings::ReportEncoding::Utf8;
   }
-  return map;
 }
 
-ReportJob::ReportJob() : ReportJob(reportPrinters()) {}
-ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers)) {}
+ReportJob::ReportJob() : ReportJob(printerMap(), reportEncoding()) {}
+ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
+    : out_(std::move(printers), installationFiles()), encoding_(encoding) {}
 ReportJob::~ReportJob() {
   (void)close();  // a run closes its job itself; this only lets go of it
 }
@@ -94,7 +88,19 @@ void ReportJob::adopt(int fd, std::string_view name) {
 }
 
 Status ReportJob::write(std::string_view bytes) {
-  buffer_ += bytes;
+  if (encoding_ == Settings::ReportEncoding::Cp437) {
+    buffer_ += bytes;
+  } else {
+    // Below 128 code page 437 is ASCII, and the control bytes of the text
+    // (CR, LF, FF) must reach the printer as themselves.
+    for (char c : bytes) {
+      auto b = static_cast<std::uint8_t>(c);
+      if (b < 0x80)
+        buffer_ += c;
+      else
+        appendUtf8(buffer_, cp437ToUnicode(b));
+    }
+  }
   if (buffer_.size() >= kBufferSize) return flush();
   return Status(broken_ ? err::OsError : err::None);
 }

@@ -189,6 +189,21 @@ TEST(Settings, KeySettingsDefaultToThoseOfEarlierFiles) {
   }
 }
 
+// The report encoding: UTF-8 unless a file asks for code page 437, and
+// what the settings text writes reads back.
+TEST(Settings, ReportEncodingDefaultsToUtf8AndReadsBack) {
+  using Enc = Settings::ReportEncoding;
+  EXPECT_EQ(parseSettings(kGood, "x.conf").reportEncoding, Enc::Utf8);
+  for (auto [line, want] : {std::pair{"report.encoding = utf-8\n", Enc::Utf8},
+                            std::pair{"report.encoding = cp437\n", Enc::Cp437}}) {
+    Settings s = parseSettings(kGood + line, "x.conf");
+    EXPECT_EQ(s.reportEncoding, want) << line;
+    EXPECT_EQ(parseSettings(settingsText(s), "x.conf").reportEncoding, want) << line;
+  }
+  for (auto bad : {"report.encoding = latin1\n", "report.encoding =\n", "report.encoding = UTF8\n"})
+    EXPECT_THROW(parseSettings(kGood + bad, "x.conf"), SettingsError) << bad;
+}
+
 TEST(Settings, FileOpenToOthersIsRefused) {
   TempDir dir;
   fs::path p = dir.path() / "quarvin.conf";

@@ -1,4 +1,4 @@
-// Plain files: report output, text written and read by lines, comma-
+// Plain files: text written and read by lines, comma-
 // separated text, and files of fixed-length records. Every operation sets
 // the error code, and those of the text and fixed-length files return it as
 // their Status; names are checked first (error 13 INVALID DATA). A text
@@ -27,20 +27,8 @@ int checkFileName(std::string_view name);
 // True when path is a record file or plain file that this program has
 // open (the same file under any name).
 bool fileIsOpenInProgram(const std::string& path);
-
-// Where the standard printer and the ports LPT1 to LPT4 go, as the
-// settings give them: "file:PATH" appends to that file; "queue:NAME" or
-// any other text is a print queue, printed to by "lp -d NAME" ("queue:"
-// alone: the default queue, plain "lp"); empty: the port is not set and
-// cannot be opened.
-struct PrinterMap {
-  std::string PRN;
-  std::array<std::string, 4> LPT;  // LPT1 .. LPT4
-};
-
-// "PRN", "LPT1" .. "LPT4" (any case, a colon may follow): 0 for the
-// standard printer, 1..4 for a port; -1 for any other name.
-int printerPort(std::string_view name);
+// The same for a file known by its device and inode (fstat of an open file).
+bool fileIsOpenInProgram(unsigned long long device, unsigned long long inode);
 
 // A plain file descriptor that this program has open, known to
 // fileIsOpenInProgram while it stays open.
@@ -61,33 +49,6 @@ class PlainHandle {
 
  private:
   int fd_ = -1;
-};
-
-// Report output: a file or a printer, written from the start, or with a
-// name that begins with "+" appended to (and created when missing). Bytes
-// go out unchanged. When the destination cannot be opened, or names a file
-// that the program has open (error 51), the output goes to the standard
-// printer and the error code tells why.
-class ReportOutput {
- public:
-  explicit ReportOutput(PrinterMap printers) : printers_(std::move(printers)) {}
-  ~ReportOutput() { close(); }
-  ReportOutput(const ReportOutput&) = delete;
-  ReportOutput& operator=(const ReportOutput&) = delete;
-
-  void open(std::string_view destination);
-  void write(std::string_view bytes);
-  void close();
-  bool isOpen() const { return file_.isOpen(); }
-  // "PRN", "LPT2" or the file's name, once open.
-  const std::string& target() const { return target_; }
-
- private:
-  int openPrinter(int port);
-  PrinterMap printers_;
-  PlainHandle file_;
-  int spooler_ = -1;  // process id of the print client, when printing to a queue
-  std::string target_;
 };
 
 // A text file written by lines: each line is the text without trailing

@@ -156,6 +156,13 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
     } else if (key == "mouse") {
       if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
       s.mouse = value == "on";
+    } else if (key == "report.encoding") {
+      if (value == "utf-8")
+        s.reportEncoding = Settings::ReportEncoding::Utf8;
+      else if (value == "cp437")
+        s.reportEncoding = Settings::ReportEncoding::Cp437;
+      else
+        fail(path, lineNo, "\"report.encoding\" is \"utf-8\" or \"cp437\"");
     } else if (key.starts_with("printer.")) {
       std::string port = key.substr(8);
       bool known = false;
@@ -278,6 +285,12 @@ std::string settingsText(const Settings& s) {
        "# The mouse: on (used where the terminal reports it) or off.\n"
        "mouse = " +
        std::string(s.mouse ? "on" : "off") +
+       "\n"
+       "\n"
+       "# The characters of reports to disk and to the printers: utf-8, or cp437\n"
+       "# for a printer that wants the bytes of the PC code page.\n"
+       "report.encoding = " +
+       std::string(s.reportEncoding == Settings::ReportEncoding::Cp437 ? "cp437" : "utf-8") +
        "\n"
        "\n"
        "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"

@@ -18,6 +18,9 @@
 //                    records; without it a key derived from handover.secret
 //   mouse            optional: on (the default) or off: off, the program
 //                    asks the terminal for no mouse reports
+//   report.encoding  optional: the characters of reports to disk and to the
+//                    printers: utf-8 (the default) or cp437 (the bytes of the
+//                    PC code page, for a printer that wants them)
 //   printer.PRN      optional: where the standard printer prints
 //   printer.LPT1 .. printer.LPT4
 //                    optional: where each printer port prints
@@ -57,6 +60,8 @@ struct Settings {
   KeyDerivation keyDerivation = KeyDerivation::Argon2id;
   std::string logSecret;  // hex; empty: derived from the hand-over secret
   bool mouse = true;
+  enum class ReportEncoding { Utf8, Cp437 };
+  ReportEncoding reportEncoding = ReportEncoding::Utf8;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
 
   // The target of a port; the default queue when the map has none.
