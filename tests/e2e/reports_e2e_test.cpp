@@ -190,17 +190,22 @@ TEST_F(ReportsEndToEnd, CtrlEscStopsTheRunAndThePausedRunGoesOn) {
 }
 
 // A printer that takes the report only as fast as the test reads it: LPT2
-// prints into a FIFO of the data directory, whose reading end the test
-// holds. The run cannot end before the test has read the report whole.
+// is a print queue whose client (an "lp" of the test, first on PATH)
+// copies the job into a FIFO whose reading end the test holds. The run
+// cannot end before the test has read the report whole.
 class SlowPrinter {
  public:
-  explicit SlowPrinter(Installation& inst) : path_(inst.file("lpt2.fifo")) {
+  explicit SlowPrinter(Installation& inst) : path_(inst.file("lp.fifo")) {
     if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
     fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) throw std::runtime_error("open fifo");
+    std::filesystem::create_directory(inst.file("bin"));
+    std::ofstream(inst.file("bin/lp")) << "#!/bin/sh\nexec cat > '" << path_.string() << "'\n";
+    std::filesystem::permissions(inst.file("bin/lp"), std::filesystem::perms::owner_all);
+    path = "PATH=" + inst.file("bin").string() + ":" + std::getenv("PATH");
     std::string conf = readFile(inst.config());
     conf = std::regex_replace(conf, std::regex("printer\\.LPT2 = [^\n]*"),
-                              "printer.LPT2 = file:" + path_.string());
+                              "printer.LPT2 = queue:slow");
     std::ofstream(inst.config(), std::ios::binary | std::ios::trunc) << conf;
   }
   ~SlowPrinter() { ::close(fd_); }
@@ -220,6 +225,7 @@ class SlowPrinter {
   }
 
   std::string printed;
+  std::string path;  // for the program's environment
 
  private:
   std::filesystem::path path_;
@@ -229,7 +235,7 @@ class SlowPrinter {
 TEST_F(ReportsEndToEnd, AKeyTypedWhileTheRunWorksPausesItAndCtrlEscStopsIt) {
   ASSERT_EQ(inst.tool({"seed", "DIRECT", "--count", "20000"}), 0);
   SlowPrinter lpt2(inst);
-  PtySession s({QUARV3_PATH}, in(inst));
+  PtySession s({QUARV3_PATH}, in(inst, {lpt2.path}));
   signOn(s, "operator", "SECRET");
   reportMenu(s);
   auto startOnLpt2 = [&] {
