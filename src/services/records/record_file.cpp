@@ -113,7 +113,16 @@ void RecordFile::Impl::resetStreams() {
 }
 
 void RecordFile::Impl::endRead() {
-  if (shared) resetStreams();
+  // A shared file keeps no read open between operations, so that the next
+  // one sees what other processes wrote; inside a snapshot it may.
+  if (shared && !snapshot) resetStreams();
+}
+
+void RecordFile::Impl::endSnapshot() {
+  if (!snapshot) return;
+  snapshot = false;
+  resetStreams();
+  if (db && !sqlite3_get_autocommit(db)) records::execute(db, "COMMIT");  // it wrote nothing
 }
 
 void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
@@ -292,6 +301,7 @@ void RecordFile::Impl::bindRecord(Statement& s) {
 // ---- writes ---------------------------------------------------------------
 
 int RecordFile::Impl::beginWrite(std::chrono::milliseconds wait) {
+  endSnapshot();
   deadline = std::chrono::steady_clock::now() + wait;
   int rc = records::execute(db, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) return err::None;
@@ -898,6 +908,29 @@ void RecordFile::endBatch() {
     m.dropLogAfterFullDisk();
     return;
   }
+  setErrorCode(err::None);
+}
+
+void RecordFile::beginSnapshot() {
+  Impl& m = *impl_;
+  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.shared || m.snapshot || m.holding || m.batch) return setErrorCode(err::None);
+  m.resetStreams();
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
+  // The snapshot is taken at the first read of the transaction: read now.
+  int rc = records::execute(m.db, "BEGIN");
+  if (rc == SQLITE_OK) rc = records::execute(m.db, "SELECT count(*) FROM meta");
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
+    m.fail(rc);
+    return;
+  }
+  m.snapshot = true;
+  setErrorCode(err::None);
+}
+
+void RecordFile::endSnapshot() {
+  impl_->endSnapshot();
   setErrorCode(err::None);
 }
 

@@ -154,6 +154,14 @@ class RecordFile {
   void endBatch();
   void cancelBatch();
 
+  // One consistent view of a shared file for a long read (a report run):
+  // from beginSnapshot to endSnapshot every read sees the file as it stood
+  // at beginSnapshot, while other processes go on writing. A write of this
+  // program (HOLD, PUT, ADD, DELETE, a batch) ends the snapshot first. On a
+  // file opened for this program alone, nobody else writes: nothing to do.
+  void beginSnapshot();
+  void endSnapshot();
+
   // The full check of the keys against the records (reads every record
   // and every key entry): 0, or 46 when the keys must be rebuilt, or 36
   // when the records themselves are damaged.
@@ -188,6 +196,19 @@ class RecordFile {
  private:
   const FileLayout& layout_;
   std::unique_ptr<Impl> impl_;
+};
+
+// A snapshot of a file for the life of a scope (beginSnapshot's error code
+// is left for the caller to check).
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(RecordFile& file) : file_(file) { file_.beginSnapshot(); }
+  ~ReadSnapshot() { file_.endSnapshot(); }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  RecordFile& file_;
 };
 
 }  // namespace quarv

@@ -100,6 +100,7 @@ struct RecordFile::Impl {
   bool shared = false;
   bool holding = false;
   bool batch = false;
+  bool snapshot = false;  // a read transaction of beginSnapshot is open
   bool covering = false;
   // A large batch on a file opened for this program alone drops the key
   // orders and the insert triggers, adds the rows to the records table
@@ -182,6 +183,8 @@ struct RecordFile::Impl {
   bool fetch(records::Stream& s);
   int streamError = 0;  // of the last fetch or start
   void resetStreams();
+  // Closes the read transaction of beginSnapshot, if one is open.
+  void endSnapshot();
   void endRead();
   bool loadRow(records::Statement& s, int dataCol, int memoCol);
   // One direction of reading: its stream, the bound it reads from, and

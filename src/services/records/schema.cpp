@@ -207,7 +207,7 @@ void RecordFile::Impl::close() {
   }
   resetStreams();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
-  holding = batch = false;
+  holding = batch = snapshot = false;
   endBulk();
   getByPtr.finalize();
   insert.finalize();
