@@ -201,6 +201,8 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
 }
 
 void RecordFile::Impl::close() {
+  broken = 0;  // a file opened again starts without the failure it met
+  brokenText.clear();
   if (db == nullptr) {
     lock.release();
     return;
