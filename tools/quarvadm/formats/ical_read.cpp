@@ -65,7 +65,13 @@ Lines scanLines(std::string_view text) {
   std::vector<Open> open;
   bool calendar = false;
   int number = 0;
-  for (std::string_view raw : physicalLines(text)) {
+  // Line by line as it goes, so that a file refused early costs no more
+  // than its text.
+  for (std::string_view rest = text; !rest.empty();) {
+    std::size_t nl = rest.find('\n');
+    std::string_view raw = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     ++number;
     for (std::size_t i = 0; i < raw.size();) {
       char32_t c = 0;
