@@ -1017,8 +1017,18 @@ void RecordFile::verifyKeys(const ProgressHook& progress) {
   if (!m.db) return setErrorCode(err::FileNotOpen);
   m.resetStreams();
   if (m.keysDropped && m.restoreKeys() != err::None) return;
+  // The check reads the file in several passes: on a shared file they all
+  // read one snapshot, so that another process's write between two passes
+  // is never taken for keys out of step.
+  const bool ownSnapshot = m.shared && !m.snapshot && !m.holding && !m.batch;
+  if (ownSnapshot) {
+    beginSnapshot();
+    if (ERRORCODE() != err::None) return;
+  }
   m.deadline = std::chrono::steady_clock::now() + writeWait;
-  setErrorCode(m.deepCheck());
+  int code = m.deepCheck();
+  if (ownSnapshot) m.endSnapshot();
+  setErrorCode(code);
 }
 
 }  // namespace quarv
