@@ -98,7 +98,18 @@ fs::path resolved(const fs::path& p) {
   return ec ? a : c;
 }
 
-// The files of the installation, where they are.
+bool isInstallationFile(const fs::path& name) {
+  fs::path p = resolved(name);
+  for (const fs::path& f : installationFiles()) {
+    if (p.parent_path() == f.parent_path() && upperName(p) == upperName(f)) return true;
+    std::error_code ec;
+    if (fs::equivalent(p, f, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<fs::path> installationFiles() {
   std::vector<fs::path> files;
   for (DataFile& f : dataFiles()) {
@@ -117,18 +128,6 @@ std::vector<fs::path> installationFiles() {
   }
   return files;
 }
-
-bool isInstallationFile(const fs::path& name) {
-  fs::path p = resolved(name);
-  for (const fs::path& f : installationFiles()) {
-    if (p.parent_path() == f.parent_path() && upperName(p) == upperName(f)) return true;
-    std::error_code ec;
-    if (fs::equivalent(p, f, ec)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string refusedDiskName(std::string_view typed) {
   std::string name = clip(typed);

@@ -18,7 +18,9 @@
 // settings file.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "services/values/fields.h"
 
@@ -29,5 +31,10 @@ void GETDEVICE_(Byte& screenFlag);
 // The message for a disk name that may not be written, "" for one that
 // may (a leading "+" and trailing blanks do not count).
 std::string refusedDiskName(std::string_view name);
+
+// The files of the installation, where they are: the data files with their
+// journals, "ERROR.LOG", "QUARV.HLP" here and beside the program, and the
+// settings file. No report output may go to one of them.
+std::vector<std::filesystem::path> installationFiles();
 
 }  // namespace quarv

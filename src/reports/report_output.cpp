@@ -1,10 +1,13 @@
 #include "reports/report_output.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "reports/getdevice.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
+#include "services/values/cp437.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -12,10 +15,6 @@ namespace quarv {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-std::string where(const PrinterTarget& t) {
-  return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
-}
 
 // "the printer LPT1" or "the file "OUT.TXT"", as a sentence names them.
 std::string named(std::string_view destination) {
@@ -32,26 +31,23 @@ std::string named(std::string_view destination) {
 
 }  // namespace
 
-PrinterMap reportPrinters() {
-  PrinterMap map;
+Settings::ReportEncoding reportEncoding() {
   try {
-    const Settings& s = settings();
-    map.PRN = where(s.printer("PRN"));
-    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer("LPT" + std::to_string(i + 1)));
+    return settings().reportEncoding;
   } catch (const SettingsError&) {
-    // No settings: every printer is the default queue.
-    map.PRN = "queue:";
-    map.LPT.fill("queue:");
+    return Settings::ReportEncoding::Utf8;
   }
-  return map;
 }
 
-ReportJob::ReportJob() : ReportJob(reportPrinters()) {}
-ReportJob::ReportJob(PrinterMap printers) : out_(std::move(printers)) {}
-ReportJob::~ReportJob() { close(); }
+ReportJob::ReportJob() : ReportJob(printerMap(), reportEncoding()) {}
+ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
+    : out_(std::move(printers), installationFiles()), encoding_(encoding) {}
+ReportJob::~ReportJob() {
+  (void)close();  // a run closes its job itself; this only lets go of it
+}
 
-void ReportJob::open(std::string_view destination) {
-  close();
+Status ReportJob::open(std::string_view destination) {
+  (void)close();  // the job before is over: what came of it was told then
   problem_.clear();
   broken_ = false;
   asked_ = clip(destination);
@@ -77,10 +73,11 @@ void ReportJob::open(std::string_view destination) {
   } else {
     setErrorCode(code);
   }
+  return Status(code);
 }
 
 void ReportJob::adopt(int fd, std::string_view name) {
-  close();
+  (void)close();  // as in open
   problem_.clear();
   broken_ = false;
   asked_ = name;
@@ -90,33 +87,48 @@ void ReportJob::adopt(int fd, std::string_view name) {
   setErrorCode(err::None);
 }
 
-void ReportJob::write(std::string_view bytes) {
-  buffer_ += bytes;
-  if (buffer_.size() >= kBufferSize) flush();
+Status ReportJob::write(std::string_view bytes) {
+  if (encoding_ == Settings::ReportEncoding::Cp437) {
+    buffer_ += bytes;
+  } else {
+    // Below 128 code page 437 is ASCII, and the control bytes of the text
+    // (CR, LF, FF) must reach the printer as themselves.
+    for (char c : bytes) {
+      auto b = static_cast<std::uint8_t>(c);
+      if (b < 0x80)
+        buffer_ += c;
+      else
+        appendUtf8(buffer_, cp437ToUnicode(b));
+    }
+  }
+  if (buffer_.size() >= kBufferSize) return flush();
+  return Status(broken_ ? err::OsError : err::None);
 }
 
-void ReportJob::flush() {
+Status ReportJob::flush() {
   if (!isOpen()) {
     buffer_.clear();
-    return setErrorCode(err::FileNotOpen);
+    setErrorCode(err::FileNotOpen);
+    return Status(err::FileNotOpen);
   }
   if (broken_) {
     buffer_.clear();
-    return setErrorCode(err::OsError);
+    setErrorCode(err::OsError);
+    return Status(err::OsError);
   }
   if (temp_.isOpen()) {
-    temp_.writeAll(buffer_);
+    (void)temp_.writeAll(buffer_);  // the code is looked at below, for both ways
   } else {
     out_.write(buffer_);
   }
   buffer_.clear();
   if (ERRORCODE() != err::None) failed(ERROR());
+  return currentStatus();
 }
 
-void ReportJob::close() {
-  if (!isOpen()) return;
-  flush();
-  int code = ERRORCODE();
+Status ReportJob::close() {
+  if (!isOpen()) return Status(err::None);
+  int code = flush().code();
   std::string why = ERROR();
   if (temp_.isOpen()) {
     if (temp_.close() != err::None) failed(ERROR());
@@ -131,6 +143,7 @@ void ReportJob::close() {
   } else if (code != err::None) {
     setErrorCode(code);
   }
+  return currentStatus();
 }
 
 void ReportJob::failed(const std::string& why) {

@@ -15,33 +15,44 @@
 // queue. Every other name is a disk file, emptied first, or appended to when
 // the name begins with "+". A destination that cannot be opened (a bad name,
 // a folder that is not there, a file the program has open, a printer that
-// cannot be started) sends the report to the standard printer PRN instead,
+// cannot be started, a file of the installation, a symbolic link) sends
+// the report to the standard printer PRN instead,
 // and problem() then says so, or says that it went nowhere.
 //
 // problem() is also set when the output was not taken whole: a write that
 // failed (a full disk) or a print queue that refused the job.
+//
+// Characters. The report text is written in code page 437 bytes, one byte
+// a character, so that every layout is counted in characters; the job
+// hands it on in the settings' report encoding: UTF-8 (each character of
+// the code page above 127 as its Unicode character, the control bytes CR,
+// LF and FF as they are) or the code page 437 bytes themselves.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "services/printing/output.h"
 #include "services/records/plain_file.h"
+#include "services/settings/settings.h"
 
 namespace quarv {
 
-// The printer map of the settings, as the report output takes it.
-PrinterMap reportPrinters();
+// The report encoding of the settings (UTF-8 without settings).
+Settings::ReportEncoding reportEncoding();
 
 class ReportJob {
  public:
-  ReportJob();
-  explicit ReportJob(PrinterMap printers);
+  ReportJob();  // the printers and the encoding of the settings
+  explicit ReportJob(PrinterMap printers,
+                     Settings::ReportEncoding encoding = Settings::ReportEncoding::Utf8);
   ~ReportJob();
   ReportJob(const ReportJob&) = delete;
   ReportJob& operator=(const ReportJob&) = delete;
 
-  // Sets the error code: 0, or why the output went to PRN (or nowhere).
-  void open(std::string_view destination);
+  // Sets the error code and returns it: 0, or why the output went to PRN
+  // (or nowhere). The run goes on either way; problem() tells the user.
+  Status open(std::string_view destination);
   // A file this program made and opened itself (a screen report's
   // temporary file): written through fd, which the job closes.
   void adopt(int fd, std::string_view name);
@@ -49,10 +60,13 @@ class ReportJob {
   // "PRN", "LPT2" or the file's name, while open.
   const std::string& target() const { return target_; }
 
-  void write(std::string_view bytes);
+  // Code page 437 bytes of the report text. Buffered: a failure shows at
+  // the write that hands the buffer on. Once a write has failed the job
+  // stays failed and sends nothing more.
+  Status write(std::string_view bytes);
   // Hands the buffered bytes on; sets the error code.
-  void flush();
-  void close();
+  Status flush();
+  Status close();
 
   // What the user must be told about this run's output, "" when it went
   // where it was asked to, whole.
@@ -67,6 +81,7 @@ class ReportJob {
   std::string target_;  // where it goes
   std::string problem_;
   bool broken_ = false;  // a write failed: the rest is not sent
+  Settings::ReportEncoding encoding_;
 };
 
 // Shows the text in a notice window and waits for a key; nothing for "".

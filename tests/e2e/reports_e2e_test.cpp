@@ -2,10 +2,14 @@
 // disk file and to a printer mapped to a file, the chooser's refusals, a
 // run stopped with Ctrl-Esc, a paused run resumed, a report to the screen,
 // a level that may not print.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "e2e/signon_e2e_support.h"
@@ -179,6 +183,90 @@ TEST_F(ReportsEndToEnd, CtrlEscStopsTheRunAndThePausedRunGoesOn) {
   EXPECT_NE(paused.find("Young"), std::string::npos);
   EXPECT_EQ(paused.find("CANCELLED"), std::string::npos);
   ASSERT_TRUE(s.waitFor([&] { return !shows(s, "to continue"); })) << s.text();
+  s.send(kEsc);
+  s.send(kEsc);
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+}
+
+// A printer that takes the report only as fast as the test reads it: LPT2
+// is a print queue whose client (an "lp" of the test, first on PATH)
+// copies the job into a FIFO whose reading end the test holds. The run
+// cannot end before the test has read the report whole.
+class SlowPrinter {
+ public:
+  explicit SlowPrinter(Installation& inst) : path_(inst.file("lp.fifo")) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("open fifo");
+    std::filesystem::create_directory(inst.file("bin"));
+    std::ofstream(inst.file("bin/lp")) << "#!/bin/sh\nexec cat > '" << path_.string() << "'\n";
+    std::filesystem::permissions(inst.file("bin/lp"), std::filesystem::perms::owner_all);
+    path = "PATH=" + inst.file("bin").string() + ":" + std::getenv("PATH");
+    std::string conf = readFile(inst.config());
+    conf = std::regex_replace(conf, std::regex("printer\\.LPT2 = [^\n]*"),
+                              "printer.LPT2 = queue:slow");
+    std::ofstream(inst.config(), std::ios::binary | std::ios::trunc) << conf;
+  }
+  ~SlowPrinter() { ::close(fd_); }
+
+  // Reads a little of the report at a time, letting the program draw
+  // between readings, until done() holds; false when the report ended or
+  // 60 s went by first.
+  bool readUntil(PtySession& s, const std::function<bool()>& done) {
+    for (int round = 0; round < 12000; ++round) {
+      if (done()) return true;
+      char buf[4096];
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n > 0) printed.append(buf, std::size_t(n));
+      s.pump(5);
+    }
+    return done();
+  }
+
+  std::string printed;
+  std::string path;  // for the program's environment
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+TEST_F(ReportsEndToEnd, AKeyTypedWhileTheRunWorksPausesItAndCtrlEscStopsIt) {
+  ASSERT_EQ(inst.tool({"seed", "DIRECT", "--count", "20000"}), 0);
+  SlowPrinter lpt2(inst);
+  PtySession s({QUARV3_PATH}, in(inst, {lpt2.path}));
+  signOn(s, "operator", "SECRET");
+  reportMenu(s);
+  auto startOnLpt2 = [&] {
+    item(s, 1);
+    s.send(std::string("P\r") + kRight + "\r");  // Printer, LPT2
+    ASSERT_TRUE(s.waitForText("Press <Enter> to begin")) << s.text();
+    s.send(kEnter);
+    ASSERT_TRUE(lpt2.readUntil(s, [&] { return shows(s, " Processed, "); })) << s.text();
+  };
+  const std::string_view pause = "[Ctrl-Esc] to abort.  Any other key to continue.";
+  ASSERT_NO_FATAL_FAILURE(startOnLpt2());
+  s.send("x");
+  ASSERT_TRUE(lpt2.readUntil(s, [&] { return shows(s, pause); })) << s.text();
+  const std::size_t whilePaused = lpt2.printed.size();
+  s.send("y");  // goes on to the end
+  ASSERT_TRUE(lpt2.readUntil(s, [&] { return count(lpt2.printed, "\f\r") == 1; })) << s.text();
+  EXPECT_GT(lpt2.printed.size(), whilePaused);
+  EXPECT_EQ(lpt2.printed.find("CANCELLED"), std::string::npos);
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, " Processed, ") && !shows(s, pause); })) << s.text();
+
+  // Ctrl-Esc in the middle of the run stops it with the banner.
+  lpt2.printed.clear();
+  ASSERT_NO_FATAL_FAILURE(startOnLpt2());
+  s.send(kCtrlEsc);
+  ASSERT_TRUE(lpt2.readUntil(s, [&] {
+    return lpt2.printed.ends_with("*  REPORT CANCELLED  *\r\n**********************\r\n\f\r\n");
+  })) << s.text();
+  ASSERT_TRUE(s.waitFor([&] { return !shows(s, " Processed, "); })) << s.text();
+  const std::size_t details = count(lpt2.printed, "\r\n\r");
+  EXPECT_GT(details, 10u);
+  EXPECT_LT(details, 20000u);  // not every record
   s.send(kEsc);
   s.send(kEsc);
   s.send(kEsc);

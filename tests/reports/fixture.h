@@ -21,6 +21,7 @@
 #include "reports/report_run.h"
 #include "reports/reports.h"
 #include "services/screen/console.h"
+#include "services/screen/cp437.h"
 #include "services/screen/keyboard.h"
 #include "services/settings/settings.h"
 #include "services/terminal/headless_terminal.h"
@@ -111,6 +112,19 @@ inline std::vector<DirRecord> directRecords() {
       dirRecord("Clarkson-Lee", "Anne-Marie", "ACC\tOUNTING", "4720", "555-0199", "HEADQUARTERS 3",
                 "TEMP"),
       dirRecord("davis", "Tom", "SALES", "4690", "x\x0cy\x1b", "B1", "ACTIVE"),
+  };
+}
+// Names beyond ASCII, written in as the screen gives them (code page 437).
+inline std::vector<DirRecord> accentedRecords() {
+  auto r = [](std::string_view last, std::string_view first, std::string_view org,
+              std::string_view ext, std::string_view alt, std::string_view loc,
+              std::string_view stat) {
+    return dirRecord(cp437(last), cp437(first), cp437(org), ext, alt, cp437(loc), stat);
+  };
+  return {
+      r("Müller", "Jürgen", "FORSCHUNG", "4811", "", "Zürich Süd", "ACTIVE"),
+      r("Núñez", "José", "VENTAS", "4812", "555-0112", "Genève-Plainpalais", "ACTIVE"),
+      r("Brontë", "Anaïs", "LETTRES É", "4813", "", "Café ½", "TEMP"),
   };
 }
 inline std::vector<DirRecord> formerRecords() {

@@ -46,6 +46,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Golden,
                                            Case{"addrcomp", RPT_ADDRCOMP, nullptr}),
                          [](const auto& info) { return std::string(info.param.golden); });
 
+// Columns are counted in characters in both encodings: a name of letters
+// beyond ASCII keeps the layout of its table.
+TEST_F(ReportTest, NamesBeyondAsciiGoOutInTheReportEncoding) {
+  addAll(accentedRecords());
+  for (auto [encoding, name] :
+       {std::pair{Settings::ReportEncoding::Utf8, "lastname_accented_utf8"},
+        std::pair{Settings::ReportEncoding::Cp437, "lastname_accented_cp437"}}) {
+    Settings s = settings();
+    s.reportEncoding = encoding;
+    useSettings(s);
+    toDisk("OUT.TXT");
+    RPT_LASTNAME();
+    EXPECT_EQ(read(path("OUT.TXT")), golden(name)) << name;
+  }
+  EXPECT_EQ(term.keysLeft(), 0u);
+}
+
 TEST_F(ReportTest, ANameWithAPlusAppendsTheWholeReportAndKeepsItsPlus) {
   seedOthers();
   std::ofstream(path("OLD.TXT"), std::ios::binary) << "previous report\r\n\f\r";

@@ -102,6 +102,17 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(s.printer("LPT1").name, "");
 }
 
+// Stations: alone unless the file says shared, and the written file says
+// which, so that an installation sees the choice it has.
+TEST(Settings, StationsAreAloneUnlessShared) {
+  EXPECT_EQ(parseSettings(kGood, "x.conf").stations, Settings::Stations::Alone);
+  Settings s = parseSettings(kGood + "stations = shared\n", "x.conf");
+  EXPECT_EQ(s.stations, Settings::Stations::Shared);
+  EXPECT_EQ(parseSettings(settingsText(s), "x.conf").stations, Settings::Stations::Shared);
+  s.stations = Settings::Stations::Alone;
+  EXPECT_NE(settingsText(s).find("\nstations = alone\n"), std::string::npos);
+}
+
 TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
   struct Case {
     std::string extra;  // appended to a good file
@@ -113,6 +124,7 @@ TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
       {"password.data = Sextet\n", "line 9: \"password.data\" is set twice"},
       {"printer.LPT7 = queue:x\n", "line 9: unknown printer port \"LPT7\""},
       {"printer.LPT1 = Doorway\n", "line 9: a printer is"},
+      {"stations = Several\n", "line 9: \"stations\" is \"alone\" or \"shared\""},
   };
   for (const Case& c : cases) {
     try {
@@ -121,7 +133,8 @@ TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
     } catch (const SettingsError& e) {
       std::string what = e.what();
       EXPECT_NE(what.find(c.says), std::string::npos) << what;
-      for (auto secret : {"Harbor", "Lanterns", "Sextet", "Purple", "Doorway", "00112233"})
+      for (auto secret :
+           {"Harbor", "Lanterns", "Sextet", "Purple", "Doorway", "Several", "00112233"})
         EXPECT_EQ(what.find(secret), std::string::npos) << what;
     }
   }
@@ -187,6 +200,21 @@ TEST(Settings, KeySettingsDefaultToThoseOfEarlierFiles) {
       EXPECT_EQ(std::string(e.what()).find("Harbor"), std::string::npos) << e.what();
     }
   }
+}
+
+// The report encoding: UTF-8 unless a file asks for code page 437, and
+// what the settings text writes reads back.
+TEST(Settings, ReportEncodingDefaultsToUtf8AndReadsBack) {
+  using Enc = Settings::ReportEncoding;
+  EXPECT_EQ(parseSettings(kGood, "x.conf").reportEncoding, Enc::Utf8);
+  for (auto [line, want] : {std::pair{"report.encoding = utf-8\n", Enc::Utf8},
+                            std::pair{"report.encoding = cp437\n", Enc::Cp437}}) {
+    Settings s = parseSettings(kGood + line, "x.conf");
+    EXPECT_EQ(s.reportEncoding, want) << line;
+    EXPECT_EQ(parseSettings(settingsText(s), "x.conf").reportEncoding, want) << line;
+  }
+  for (auto bad : {"report.encoding = latin1\n", "report.encoding =\n", "report.encoding = UTF8\n"})
+    EXPECT_THROW(parseSettings(kGood + bad, "x.conf"), SettingsError) << bad;
 }
 
 TEST(Settings, FileOpenToOthersIsRefused) {

@@ -104,6 +104,13 @@ class PtyTerminal {
     std::raise(SIGWINCH);  // the pty has no process group to tell
   }
 
+  // Whether typed bytes wait on the terminal side (up to 5 s for them to
+  // cross the pseudo-terminal); nothing is taken.
+  bool inputWaits() const {
+    pollfd p{slave_, POLLIN, 0};
+    return ::poll(&p, 1, 5000) > 0 && (p.revents & POLLIN);
+  }
+
   int statusFlags() const { return ::fcntl(slave_, F_GETFL); }
 
   termios modes() const {
@@ -282,6 +289,22 @@ TEST(RealTerminal, DecodesWhatIsTyped) {
     EXPECT_EQ(term->readKey(2000), t.code) << t.bytes.substr(1);
   }
   EXPECT_EQ(term->readKey(0), 0);
+}
+
+// A read that does not wait still takes a key that reached the terminal
+// meanwhile (during long work nothing else reads it).
+TEST(RealTerminal, ReadWithoutWaitingTakesAKeyTypedMeanwhile) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  EXPECT_EQ(term->readKey(0), 0);
+  for (const auto& [bytes, code] : {std::pair<std::string, int>{"x", 'x'},
+                                    {"\x1bOQ", key::F(2)},
+                                    {"\x1b[27;5u", key::CtrlEsc}}) {
+    pty.type(bytes);
+    ASSERT_TRUE(pty.inputWaits()) << bytes.substr(1);
+    EXPECT_EQ(term->readKey(0), code) << bytes.substr(1);
+    EXPECT_EQ(term->readKey(0), 0);
+  }
 }
 
 TEST(RealTerminal, LoneEscapeIsEscAfterTheDelay) {

@@ -276,6 +276,47 @@ TEST(ToolTransfer, ExportImportGivesTheSameRecords) {
   }
 }
 
+// A file named on the command line is read as standard input would be,
+// and -o writes the export into a file, replaced only when it is complete.
+TEST(ToolTransfer, ImportReadsANamedFileAndExportWritesOne) {
+  ToolDir from, to;
+  from.init();
+  fs::create_directories(to.config().parent_path());
+  fs::copy_file(from.config(), to.config());
+  ASSERT_EQ(from.run({"seed", "DIRECT", "--count", "5"}).code, 0);
+  const std::string csv = from.run({"export", "DIRECT"}).out;
+  const fs::path file = from.data() / "direct.csv";
+  ToolRun wrote = from.run({"export", "DIRECT", "-o", file.string()});
+  ASSERT_EQ(wrote.code, 0) << wrote.err;
+  EXPECT_EQ(wrote.out, "");
+  EXPECT_EQ(test::readFile(file), csv);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(from.run({"export", "DIRECT", "-o", "-"}).out, csv);
+
+  ToolRun in = to.run({"import", "DIRECT", file.string()});
+  ASSERT_EQ(in.code, 0) << in.err;
+  EXPECT_EQ(to.run({"export", "DIRECT"}).out, csv);
+  ToolRun dash = to.run({"import", "ADDRESS", "-"}, "ADD:LAST\r\nDoe\r\n");
+  EXPECT_EQ(dash.code, 0) << dash.err;
+
+  // Failures name the file and change nothing: a missing input, an export
+  // that fails (no such key), an export over a data file.
+  ToolRun missing = to.run({"import", "DIRECT", (to.data() / "none.csv").string()});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_TRUE(missing.oneLineError()) << missing.err;
+  EXPECT_NE(missing.err.find("none.csv"), std::string::npos) << missing.err;
+  EXPECT_EQ(from.run({"export", "DIRECT", "--key", "NOPE", "-o", file.string()}).code, 1);
+  EXPECT_EQ(test::readFile(file), csv);
+  const std::string data = test::readFile(from.data() / "DIRECT.DAT");
+  ToolRun over = from.run({"export", "DIRECT", "-o", "DIRECT.DAT"});
+  EXPECT_EQ(over.code, 1);
+  EXPECT_TRUE(over.oneLineError()) << over.err;
+  EXPECT_EQ(test::readFile(from.data() / "DIRECT.DAT"), data);
+  for (auto& entry : fs::directory_iterator(from.data()))
+    EXPECT_EQ(entry.path().filename().string().find(".csv."), std::string::npos) << entry.path();
+}
+
 TEST(ToolTransfer, ExportQuotesAndNamesColumnsAsTheLayout) {
   ToolDir dir;
   dir.init();

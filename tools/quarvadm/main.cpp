@@ -13,6 +13,7 @@
 #include "services/crypto/secure.h"
 #include "support/printable.h"
 #include "support/progress.h"
+#include "support/stdio_text.h"
 #include "support/tool_error.h"
 
 using namespace quarv::adm;
@@ -83,8 +84,11 @@ int main(int argc, char** argv) {
     };
   });
 
-  std::string name, key, from;
+  std::string name, key, from, inputPath, outputPath;
   auto* ex = app.add_subcommand("export", "Write the records of a file as CSV to standard output");
+  ex->add_option("-o,--output", outputPath,
+                 "Write into this file instead of standard output (- for standard output); "
+                 "the file is replaced only when the export is complete");
   ex->add_option("NAME", name, "File name, as DIRECT")->required();
   ex->add_option("--key", key, "Order of this key, as DIR:BY_LASTNAME; record order without");
   bool vcard = false, truncate = false;
@@ -96,12 +100,16 @@ int main(int argc, char** argv) {
                "Write iCalendar (APPTS): a 30-minute event per slot, notes all-day");
   ex->callback([&] {
     run = [&] {
+      OutputFile output(outputPath);
       ical ? exportIcal(name) : vcard ? exportVcards(name, key) : exportFile(name, key);
+      output.commit();
     };
   });
 
   auto* im = app.add_subcommand("import", "Add the records of CSV on standard input, all or none");
   im->add_option("NAME", name, "File name, as DIRECT")->required();
+  im->add_option("FILE", inputPath,
+                 "Read this file instead of standard input (- for standard input)");
   im->add_flag("--vcard", vcard,
                "Read vCard 2.1, 3.0 or 4.0 cards instead of CSV (ADDRESS and DIRECT); a card "
                "with a UID that an export of this installation gave updates its record");
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
                "Read iCalendar (APPTS) into the slots and notes, listing what cannot go in");
   im->callback([&] {
     run = [&] {
+      inputFrom(inputPath);
       ical ? importIcal(name) : vcard ? importVcards(name, truncate) : importFile(name);
     };
   });

@@ -1,10 +1,8 @@
 #include "services/records/plain_file.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -16,9 +14,6 @@
 #include "services/records/file_lock.h"
 #include "services/records/open_files.h"
 #include "services/values/error.h"
-#include "services/values/program_path.h"
-
-extern char** environ;
 
 namespace quarv {
 namespace {
@@ -63,23 +58,15 @@ int checkFileName(std::string_view name) {
 
 bool fileIsOpenInProgram(const std::string& path) {
   struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return false;
-  for (int fd : plainFds()) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-      return true;
-    }
-  }
-  return records::isOpenRecordFile(target.st_dev, target.st_ino);
+  return ::stat(path.c_str(), &target) == 0 && fileIsOpenInProgram(target.st_dev, target.st_ino);
 }
 
-int printerPort(std::string_view name) {
-  std::string n;
-  for (char c : clipped(name)) n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!n.empty() && n.back() == ':') n.pop_back();
-  if (n == "PRN") return 0;
-  if (n.size() == 4 && n.compare(0, 3, "LPT") == 0 && n[3] >= '1' && n[3] <= '4') return n[3] - '0';
-  return -1;
+bool fileIsOpenInProgram(unsigned long long device, unsigned long long inode) {
+  for (int fd : plainFds()) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == inode) return true;
+  }
+  return records::isOpenRecordFile(device, inode);
 }
 
 // ---- PlainHandle ----------------------------------------------------------
@@ -132,119 +119,45 @@ int PlainHandle::writeAll(std::string_view bytes) {
   return err::None;
 }
 
-// ---- ReportOutput ---------------------------------------------------------
-
-int ReportOutput::openPrinter(int port) {
-  const std::string& where = port == 0 ? printers_.PRN : printers_.LPT[port - 1];
-  target_ = port == 0 ? "PRN" : "LPT" + std::to_string(port);
-  if (where.empty()) {  // a port the settings leave unset
-    setErrorCode(err::AccessDenied);
-    return err::AccessDenied;
-  }
-  if (where.compare(0, 5, "file:") == 0) {
-    return file_.open(where.substr(5), O_WRONLY | O_CREAT | O_APPEND);
-  }
-  // A print queue: "lp -d QUEUE" reads the output on its standard input;
-  // "queue:" alone is the print service's default queue (no -d).
-  std::string queue = where.compare(0, 6, "queue:") == 0 ? where.substr(6) : where;
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
-    setOsError(std::strerror(errno));
-    return err::OsError;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, sv[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char lp[] = "lp", dashD[] = "-d", dashS[] = "-s";
-  char* argv[] = {lp, dashS, queue.empty() ? nullptr : dashD, queue.data(), nullptr};
-  pid_t pid = -1;
-  // Looked up as SPOOL looks it up: never in the current directory.
-  const std::string client = findProgram("lp");
-  int rc = client.empty() ? ENOENT
-                          : ::posix_spawn(&pid, client.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(sv[0]);
-  if (rc != 0) {
-    ::close(sv[1]);
-    setOsError(std::string("cannot start the print client: ") + std::strerror(rc));
-    return err::OsError;
-  }
-  ::shutdown(sv[1], SHUT_RD);
-  file_.adopt(sv[1]);
-  spooler_ = pid;
-  setErrorCode(err::None);
-  return err::None;
-}
-
-void ReportOutput::open(std::string_view destination) {
-  close();
-  std::string_view name = clipped(destination);
-  bool append = !name.empty() && name.front() == '+';
-  if (append) name.remove_prefix(1);
-  int code = err::None;
-  if (int port = printerPort(name); port >= 0) {
-    code = openPrinter(port);
-    if (code == err::None || port == 0) return;
-  } else if ((code = checkFileName(name)) == err::None) {
-    std::string path(name);
-    if (fileIsOpenInProgram(path)) {
-      code = err::FileAlreadyOpen;
-    } else {
-      code = file_.open(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC));
-      if (code == err::None) {
-        target_ = path;
-        return;
-      }
-    }
-  }
-  // The output goes to the standard printer; the error code tells why.
-  std::string text = errorText(code);
-  openPrinter(0);
-  if (code == err::OsError) {
-    setOsError(text);
-  } else {
-    setErrorCode(code);
-  }
-}
-
-void ReportOutput::write(std::string_view bytes) { file_.writeAll(bytes); }
-
-void ReportOutput::close() {
-  int code = file_.close();
-  if (spooler_ > 0) {
-    int status = 0;
-    while (::waitpid(spooler_, &status, 0) < 0 && errno == EINTR) {
-    }
-    spooler_ = -1;
-    if (code == err::None && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-      setOsError("the print queue did not take the output");
-      code = err::OsError;
-    }
-  }
-  target_.clear();
-  if (code == err::None) setErrorCode(err::None);
-}
-
 // ---- TextWriter -----------------------------------------------------------
 
-void TextWriter::create(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_WRONLY | O_CREAT | O_TRUNC);
+namespace {
+
+Status opened(int code) { return Status(code); }
+
+// A write that failed leaves its text behind; later writes give it again.
+Status keepFailure(std::string& broken, int code) {
+  if (code == err::OsError && broken.empty()) broken = ERROR();
+  return Status(code);
 }
 
-void TextWriter::append(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_WRONLY | O_CREAT | O_APPEND);
+Status stillFailed(const std::string& broken) {
+  setOsError(broken);
+  return Status(err::OsError);
 }
 
-void TextWriter::writeLine(std::string_view text) {
+}  // namespace
+
+Status TextWriter::create(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_WRONLY | O_CREAT | O_TRUNC));
+}
+
+Status TextWriter::append(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_WRONLY | O_CREAT | O_APPEND));
+}
+
+Status TextWriter::writeLine(std::string_view text) {
+  if (!broken_.empty()) return stillFailed(broken_);
   std::string line(clipped(text));
   line += "\r\n";
-  file_.writeAll(line);
+  return keepFailure(broken_, file_.writeAll(line));
 }
 
-void TextWriter::writeFields(const std::vector<Field>& fields) {
+Status TextWriter::writeFields(const std::vector<Field>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
@@ -262,19 +175,22 @@ void TextWriter::writeFields(const std::vector<Field>& fields) {
       line.append(buf, r.ptr);
     }
   }
-  writeLine(line);
+  return writeLine(line);
 }
 
-void TextWriter::close() {
-  if (file_.close() == err::None) setErrorCode(err::None);
+Status TextWriter::close() {
+  broken_.clear();  // the failure was told by the write that met it
+  const int code = file_.close();
+  if (code == err::None) setErrorCode(err::None);
+  return Status(code);
 }
 
 // ---- TextReader -----------------------------------------------------------
 
-void TextReader::open(const std::string& name) {
-  close();
-  if (checkFileName(name) != err::None) return;
-  if (file_.open(name, O_RDONLY) != err::None) return;
+Status TextReader::open(const std::string& name) {
+  (void)close();  // whatever came of the file before, this one starts afresh
+  if (int code = checkFileName(name)) return Status(code);
+  if (int code = file_.open(name, O_RDONLY)) return Status(code);
   struct stat st {};
   ::fstat(file_.fd(), &st);
   size_ = static_cast<long>(st.st_size);
@@ -283,14 +199,15 @@ void TextReader::open(const std::string& name) {
   ended_ = false;
   buffer_.clear();
   bufferStart_ = 1;
+  return Status(err::None);
 }
 
-void TextReader::setPosition(long position) {
+Status TextReader::setPosition(long position) {
   position_ = position < 1 ? 1 : position;
   ended_ = false;
   setErrorCode(file_.isOpen() ? err::None : err::FileNotOpen);
+  return currentStatus();
 }
-
 // Makes sure that the buffer holds the byte at position_; 0 or the error.
 int TextReader::fill() {
   long offset = position_ - bufferStart_;
@@ -345,28 +262,38 @@ std::string TextReader::readLine(int width) {
   return line;
 }
 
-void TextReader::close() {
-  file_.close();
+Status TextReader::close() {
+  (void)file_.close();  // nothing was written that a failed close could lose
   size_ = 0;
   setErrorCode(err::None);
+  return Status(err::None);
 }
 
 // ---- FixedFile ------------------------------------------------------------
 
-void FixedFile::create(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_RDWR | O_CREAT | O_TRUNC);
+Status FixedFile::create(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_RDWR | O_CREAT | O_TRUNC));
 }
 
-void FixedFile::open(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_RDWR);
+Status FixedFile::open(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_RDWR));
 }
 
-void FixedFile::append(std::string_view record) {
-  if (!file_.isOpen()) return setErrorCode(err::FileNotOpen);
-  if (::lseek(file_.fd(), 0, SEEK_END) < 0) return setOsError(std::strerror(errno));
-  file_.writeAll(record);
+Status FixedFile::append(std::string_view record) {
+  if (!file_.isOpen()) {
+    setErrorCode(err::FileNotOpen);
+    return Status(err::FileNotOpen);
+  }
+  if (!broken_.empty()) return stillFailed(broken_);
+  if (::lseek(file_.fd(), 0, SEEK_END) < 0) {
+    setOsError(std::strerror(errno));
+    return keepFailure(broken_, err::OsError);
+  }
+  return keepFailure(broken_, file_.writeAll(record));
 }
 
 std::string FixedFile::read(long position, int size) {
@@ -394,18 +321,22 @@ std::string FixedFile::read(long position, int size) {
   return out;
 }
 
-void FixedFile::close() {
-  if (file_.close() == err::None) setErrorCode(err::None);
+Status FixedFile::close() {
+  broken_.clear();  // the failure was told by the write that met it
+  const int code = file_.close();
+  if (code == err::None) setErrorCode(err::None);
+  return Status(code);
 }
 
-void removePlainFile(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  if (fileIsOpenInProgram(name)) return setErrorCode(err::FileAlreadyOpen);
-  if (::unlink(name.c_str()) != 0) {
-    osFailure(errno, name);
-    return;
+Status removePlainFile(const std::string& name) {
+  if (int code = checkFileName(name)) return Status(code);
+  if (fileIsOpenInProgram(name)) {
+    setErrorCode(err::FileAlreadyOpen);
+    return Status(err::FileAlreadyOpen);
   }
+  if (::unlink(name.c_str()) != 0) return Status(osFailure(errno, name));
   setErrorCode(err::None);
+  return Status(err::None);
 }
 
 }  // namespace quarv

@@ -84,8 +84,7 @@ struct RecordFile::Impl::KeeperUse {
                                          memo.empty() ? nullptr : memo.data());
       own->setPath(keeper.path());
       own->setCipherKey(keeper.cipherKey());
-      own->SHARE();
-      if (int code = ERRORCODE()) return code;
+      if (Status opened = own->SHARE(); !opened) return opened.code();
       impl = own->impl_.get();
     }
     impl->deadline = deadline;

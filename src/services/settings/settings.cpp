@@ -156,6 +156,17 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
     } else if (key == "mouse") {
       if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
       s.mouse = value == "on";
+    } else if (key == "stations") {
+      if (value != "alone" && value != "shared")
+        fail(path, lineNo, "\"stations\" is \"alone\" or \"shared\"");
+      s.stations = value == "shared" ? Settings::Stations::Shared : Settings::Stations::Alone;
+    } else if (key == "report.encoding") {
+      if (value == "utf-8")
+        s.reportEncoding = Settings::ReportEncoding::Utf8;
+      else if (value == "cp437")
+        s.reportEncoding = Settings::ReportEncoding::Cp437;
+      else
+        fail(path, lineNo, "\"report.encoding\" is \"utf-8\" or \"cp437\"");
     } else if (key.starts_with("printer.")) {
       std::string port = key.substr(8);
       bool known = false;
@@ -280,6 +291,12 @@ std::string settingsText(const Settings& s) {
        std::string(s.mouse ? "on" : "off") +
        "\n"
        "\n"
+       "# The characters of reports to disk and to the printers: utf-8, or cp437\n"
+       "# for a printer that wants the bytes of the PC code page.\n"
+       "report.encoding = " +
+       std::string(s.reportEncoding == Settings::ReportEncoding::Cp437 ? "cp437" : "utf-8") +
+       "\n"
+       "\n"
        "# Printers: queue:NAME (print service queue; queue: is the default queue)\n"
        "# or file:PATH (appended to a file).\n";
   for (auto port : kPorts) {
@@ -287,6 +304,11 @@ std::string settingsText(const Settings& s) {
     t += "printer." + std::string(port) + " = " +
          (p.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + p.name + "\n";
   }
+  t += "\n"
+       "# Stations: alone (one program at a time works on the data files) or shared\n"
+       "# (several programs on this host at the same time; a local file system only).\n"
+       "stations = " +
+       std::string(s.stations == Settings::Stations::Shared ? "shared" : "alone") + "\n";
   return t;
 }
 

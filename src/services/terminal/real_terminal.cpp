@@ -475,6 +475,9 @@ struct RealTerminal::Impl {
     const auto start = Clock::now();
     const auto deadline =
         timeoutMs < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(timeoutMs);
+    // Even a read that does not wait looks at the terminal once: a key
+    // typed during long work is there, not yet in what was read before.
+    bool looked = false;
     for (;;) {
       attend();
       auto now = Clock::now();
@@ -485,12 +488,13 @@ struct RealTerminal::Impl {
       if (inputAt < input.size()) {
         auto escapeEnd = lastByte + std::chrono::milliseconds(kEscapeDelayMs);
         until = now < escapeEnd ? escapeEnd : lastByte + std::chrono::milliseconds(kReportRestMs);
-      } else if (now >= deadline) {
+      } else if (now >= deadline && looked) {
         return 0;
       }
       until = std::min(until, bells.nextDue());
       pollfd fds[2] = {{inFd, POLLIN, 0}, {sig::wakeFd(), POLLIN, 0}};
       int ready = ::poll(fds, sig::wakeFd() >= 0 ? 2 : 1, msUntil(until, now));
+      looked = true;
       if (ready < 0 && errno != EINTR) return 0;
       if (ready > 0 && (fds[1].revents & POLLIN)) sig::drainWake();
       if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {

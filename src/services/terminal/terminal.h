@@ -41,7 +41,9 @@ class Terminal {
   virtual void present(const Frame& frame, const Cursor& cursor) = 0;
 
   // Wait up to timeoutMs milliseconds (negative: without limit) for one key
-  // press; 0 when none came. Characters are their code page 437 codes
+  // press; 0 when none came. A timeout of 0 waits not at all but still
+  // takes a key typed since the last read (the pending-key test of long
+  // work relies on it). Characters are their code page 437 codes
   // (32 .. 255), other keys the named key codes.
   virtual int readKey(int timeoutMs) = 0;
 

@@ -44,6 +44,12 @@ DIRECT = [
            "TEMP"),
     direct("davis", "Tom", "SALES", "4690", "x\x0cy\x1b", "B1", "ACTIVE"),
 ]
+# Names beyond ASCII, for the two report encodings.
+ACCENTED = [
+    direct("Müller", "Jürgen", "FORSCHUNG", "4811", "", "Zürich Süd", "ACTIVE"),
+    direct("Núñez", "José", "VENTAS", "4812", "555-0112", "Genève-Plainpalais", "ACTIVE"),
+    direct("Brontë", "Anaïs", "LETTRES É", "4813", "", "Café ½", "TEMP"),
+]
 FORMER_ONLY = [
     direct("Evans", "Paul", "SALES", "4800", "", "B3", "FORMER"),
     direct("Fox", "Lena", "SALES", "4801", "", "B3", "FORMER"),
@@ -237,8 +243,17 @@ GOLDEN = {
     "addrcomp": address("RPT_ADDRCOMP"),
 }
 
+# The same report in each report encoding.
+ENCODED = {
+    "lastname_accented_utf8": (directory("RPT_LASTNAME", ACCENTED), "utf-8"),
+    "lastname_accented_cp437": (directory("RPT_LASTNAME", ACCENTED), "cp437"),
+}
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, text in GOLDEN.items():
         with open(os.path.join(here, name + ".txt"), "wb") as f:
             f.write(text.encode("latin-1"))
+    for name, (text, encoding) in ENCODED.items():
+        with open(os.path.join(here, name + ".txt"), "wb") as f:
+            f.write(text.encode(encoding))

@@ -34,8 +34,7 @@ std::string rebuildHint(const FileLayout& layout) {
 // into a log that fell short of its anchor: what it says.
 std::string restartAfter(DataFile& f, const RecordFile::SealBreak& removed) {
   if (f.layout().name != "LOG") return {};
-  f.file.GET(removed.last + 1);
-  if (ERRORCODE() != 0) return {};
+  if (!f.file.GET(removed.last + 1)) return {};
   const std::string said = LOG.MENUCHOICE.str();
   if (said == kLogMadeAgain)
     return "record " + std::to_string(removed.last + 1) + " says the program made LOG.DAT again";
