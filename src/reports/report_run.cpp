@@ -170,8 +170,9 @@ void Run::go() {
   file_.clearBuffer(-1);
 
   // The opening pass and the report go through one output.
-  if (temp && temp->ok()) {
-    job_.adopt(temp->release(), temp->name());
+  const int tempWriter = temp && temp->ok() ? temp->writer() : -1;
+  if (tempWriter >= 0) {
+    job_.adopt(tempWriter, temp->name());
   } else if (temp) {
     job_.open("PRN");
     tempProblem =
@@ -214,7 +215,6 @@ void Run::go() {
     }
   }
   if (r_.groups) groupEnd(lastPrinted);
-  if (processed_ > 0 && !stopped_) showProgress();
   print(r_.end);
   job_.write("\r");
   print(r_.footer);
@@ -224,10 +224,10 @@ void Run::go() {
   job_.close();
   current.reset();
 
-  if (temp && temp->ok()) {
-    VIEW_(GLO.DEVICE.str());
-    removePlainFile(GLO.DEVICE.str());
-    temp->forget();
+  if (tempWriter >= 0) {
+    // Read back and deleted through the descriptor the run made it with.
+    VIEW_(temp->fd());
+    temp->remove();
     CHKERR();
   }
   GLO.ACTION = action::Done;
