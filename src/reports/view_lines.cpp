@@ -93,6 +93,10 @@ void ReportLines::reset() {
   state_ = {};
   scan_.size = lines_.size = 0;
   stopped_ = false;
+  pendingCount_ = 0;
+  written_ = 0;
+  utf8_ = encodingKnown_ = false;
+  renderer_.utf8(false);
 }
 
 bool ReportLines::open(const std::string& name) {
@@ -162,6 +166,12 @@ std::size_t ReportLines::fill(Window& window, Position position, const char* loc
   if (n < 0) CHKERR(location);
   window.start = position;
   window.size = static_cast<std::size_t>(n);
+  if (!encodingKnown_ && position == 1) {
+    // The first bytes tell the encoding; a sequence may go on past them.
+    utf8_ = isUtf8({window.bytes.data(), window.size}, window.size == window.bytes.size());
+    encodingKnown_ = true;
+    renderer_.utf8(utf8_);
+  }
   return window.size;
 }
 
@@ -200,6 +210,9 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
     const std::size_t size = scan_.size;
     // A window without tabs spares every line of it the look for them.
     const bool tabs = needle && std::memchr(data, '\t', size) != nullptr;
+    // The raw bytes of a UTF-8 line do not tell whether it holds a text of
+    // letters beyond ASCII: each such line is rendered and looked at.
+    const bool rawBlind = needle && utf8_ && !needle->ascii();
     newlines_.reset(data, size);
     std::size_t candidate = 0;  // the first place from the line on where the needle may be
     bool candidateValid = false;
@@ -235,7 +248,10 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
         bytes = lf - off + 1;
         blank = printsBlank(data, off, lf);
         if (needle && !blank) {
-          if (!candidateValid || candidate < off) {
+          if (rawBlind) {
+            candidate = off;
+            candidateValid = true;
+          } else if (!candidateValid || candidate < off) {
             candidate = needle->findRaw(data, size, off);
             candidateValid = true;
           }

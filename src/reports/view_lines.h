@@ -61,6 +61,9 @@ class ReportLines {
   void close();
 
   LineNo known() const { return state_.number; }
+  // Whether the report reads as UTF-8: told by its first bytes, at the
+  // first read.
+  bool utf8() const { return utf8_; }
   bool endReached() const { return state_.end; }
 
   // Line n into text; false when there is no line n. Reads and numbers new
@@ -125,6 +128,8 @@ class ReportLines {
   std::size_t pendingCount_ = 0;
   LineNo written_ = 0;  // index records in the file
   LineRenderer renderer_;
+  bool utf8_ = false;
+  bool encodingKnown_ = false;
   NewlineFinder newlines_;
   std::function<bool()> progress_;
   bool stopped_ = false;

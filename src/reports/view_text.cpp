@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "services/values/cp437.h"
 #include "services/values/text.h"
 
 #if defined(__x86_64__)
@@ -20,11 +21,38 @@ std::size_t nextReturn(std::string_view bytes, std::size_t i) {
   return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
 }
 
+bool isUtf8(std::string_view bytes, bool cutEnd) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t c;
+    std::size_t n = decodeUtf8(bytes.substr(i), c);
+    if (n == 0) {
+      // The rest may be the start of a sequence that goes on after it.
+      std::string_view rest = bytes.substr(i);
+      auto lead = static_cast<unsigned char>(rest[0]);
+      std::size_t need = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+      if (!cutEnd || need <= rest.size()) return false;
+      for (std::size_t k = 1; k < rest.size(); ++k)
+        if ((static_cast<unsigned char>(rest[k]) & 0xC0) != 0x80) return false;
+      return true;
+    }
+    i += n;
+  }
+  return true;
+}
+
 // Moves over a line's bytes as a printer does, from `column` on, and hands
-// each character that lands within the line to put(c, column); a put that
-// returns false ends the walk.
+// each character that lands within the line to put(c, column), c its code
+// page 437 code; a put that returns false ends the walk. With `utf8` a
+// UTF-8 sequence is one character (a byte that begins none is one too).
 template <class Put>
-void walkLine(std::string_view bytes, long& column, Put put) {
+void walkLine(std::string_view bytes, long& column, bool utf8, Put put) {
   for (std::size_t i = 0; i < bytes.size();) {
     if (column >= kLineWidth && (i = nextReturn(bytes, i)) == bytes.size()) return;
     char c = bytes[i++];
@@ -33,6 +61,15 @@ void walkLine(std::string_view bytes, long& column, Put put) {
     } else if (c == '\t') {
       column = (column / 8 + 1) * 8;
     } else {
+      char32_t u;
+      std::size_t n;
+      if (utf8 && static_cast<unsigned char>(c) >= 0x80 &&
+          (n = decodeUtf8(bytes.substr(i - 1), u)) > 0) {
+        i += n - 1;
+        if (u == 0xFEFF) continue;  // a byte order mark takes no column
+        int code = unicodeToCp437(u);
+        c = code < 0 ? kStandIn : static_cast<char>(code);
+      }
       if (column < kLineWidth && !put(c, column)) return;
       ++column;
     }
@@ -40,7 +77,7 @@ void walkLine(std::string_view bytes, long& column, Put put) {
 }
 
 void LineRenderer::feed(std::string_view bytes) {
-  walkLine(bytes, column_, [this](char c, long column) {
+  walkLine(bytes, column_, utf8_ && isUtf8(bytes, true), [this](char c, long column) {
     text_[column] = c;
     return true;
   });
@@ -48,7 +85,9 @@ void LineRenderer::feed(std::string_view bytes) {
 
 void BlankTest::feed(std::string_view bytes) {
   if (!blank_) return;
-  walkLine(bytes, column_, [this](char c, long) {
+  // A UTF-8 sequence is never blank, as the code page 437 bytes of it are
+  // not: blankness is the same in both readings.
+  walkLine(bytes, column_, false, [this](char c, long) {
     if (c != ' ') blank_ = false;
     return blank_;
   });
@@ -120,6 +159,7 @@ void NewlineFinder::reset(const char* data, std::size_t size) {
 
 Needle::Needle(std::string_view text) {
   upper_ = upper(clip(text));
+  for (char c : upper_) ascii_ = ascii_ && c >= 0x20 && c < 0x7F;
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     fold_[c] = static_cast<std::uint8_t>(upper(std::string_view(&ch, 1))[0]);

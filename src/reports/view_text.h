@@ -9,6 +9,12 @@
 // page 437 glyph (a form feed or a Ctrl-Z too: neither hides anything
 // after it). A line holds at most 255 characters; characters beyond are
 // dropped.
+//
+// A report in UTF-8 is read as its characters instead: each UTF-8 sequence
+// is one character of one column, drawn as its code page 437 glyph, or as
+// kStandIn when the code page has none (a byte order mark shows nothing).
+// Whether a report is UTF-8 is told by its first bytes (isUtf8); a line of
+// such a report that is not UTF-8 after all is drawn as code page 437.
 #pragma once
 
 #include <array>
@@ -23,12 +29,19 @@ namespace quarv::view {
 
 inline constexpr int kLineWidth = 255;
 using LineText = std::array<char, kLineWidth>;
+inline constexpr char kStandIn = '\xFE';  // a small square
+
+// Whether the bytes are UTF-8: every sequence well-formed, except, when
+// `cutEnd`, one cut short by the end of the bytes (more follow).
+bool isUtf8(std::string_view bytes, bool cutEnd);
 
 // Renders a line's bytes (its line feed excluded) into 255 characters,
 // blank-padded. Lines longer than the buffers of a reader arrive in
 // pieces: begin(), then feed() each piece in order.
 class LineRenderer {
  public:
+  // Read the lines as UTF-8 (those that are) or as code page 437 bytes.
+  void utf8(bool on) { utf8_ = on; }
   void begin() {
     text_.fill(' ');
     column_ = 0;
@@ -39,6 +52,7 @@ class LineRenderer {
  private:
   LineText text_;
   long column_ = 0;
+  bool utf8_ = false;
 };
 
 // Whether a line is blank (blanks only, or empty) as it renders, fed in
@@ -81,12 +95,17 @@ class NewlineFinder {
 };
 
 // A search text as the viewer looks for it: without trailing blanks, in
-// capitals, found in a line converted to capitals.
+// capitals, found in a line converted to capitals. It is code page 437
+// bytes and is found in the rendered lines, so a report in either
+// encoding is searched alike.
 class Needle {
  public:
   explicit Needle(std::string_view text);
   bool empty() const { return upper_.empty(); }
   std::size_t size() const { return upper_.size(); }
+  // Printable ASCII only: then findRaw() tells a UTF-8 line too, since no
+  // other character renders as one of these.
+  bool ascii() const { return ascii_; }
   // Whether the rendered line holds the text.
   bool in(const LineText& line) const;
   // The first offset at or after `from` where the raw bytes hold the text
@@ -98,6 +117,7 @@ class Needle {
  private:
   bool matchesAt(const char* p) const;
   std::string upper_;
+  bool ascii_ = true;
   std::array<std::uint8_t, 256> fold_;  // byte -> its capital
   // The two bytes that fold to the first and to the last character.
   std::uint8_t first_[2], last_[2];

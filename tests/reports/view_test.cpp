@@ -138,6 +138,91 @@ TEST_F(ViewTest, ControlBytesShowAsGlyphsAndHideNothing) {
   EXPECT_EQ(rows(), "1-3");
 }
 
+// A report in UTF-8 and the same text in code page 437 bytes show the
+// same screen: one column a character in the rows, the side-scrolling and
+// the tabs, and a search in either case finds the letters in both.
+TEST_F(ViewTest, UTF8AndCodePage437OfOneTextShowTheSameScreen) {
+  std::string wide = "\xE2\x95\x94";  // a frame corner, then accents past column 80
+  for (int i = 0; i < 9; ++i) wide += "Gen\xC3\xA8ve ";
+  const std::string text = "Z\xC3\xBCrich\tM\xC3\xBCller \xC2\xBD\r\n" + numberedLines(30) +
+                           "caf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m\rNU\r\n" + wide + "\r\n" +
+                           numberedLines(5, "Tail %d");
+  struct Screens {
+    std::vector<std::string> pages;  // as UTF-8, a row a line
+    bool utf8;
+  };
+  auto look = [&](const std::string& bytes) {
+    report(bytes);
+    start();
+    Screens s{{}, viewer.lines().utf8()};
+    auto snap = [&] {
+      std::string page;
+      for (int r = 1; r <= 25; ++r) page += utf8(row(r)) + "\n";
+      s.pages.push_back(page);
+    };
+    snap();
+    typeSearch(term, cp437("\xC3\xA5NGSTR\xC3\x96M"));  // "åNGSTRÖM"
+    press(key::ctrl('s'));
+    snap();
+    press(key::End);
+    snap();
+    press({key::Home, key::Right});
+    snap();
+    viewer.end();
+    return s;
+  };
+  const Screens fromUtf8 = look(text);
+  // The code page 437 bytes of the text, its control bytes kept.
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    std::size_t n = decodeUtf8(std::string_view(text).substr(i), c);
+    bytes += static_cast<char>(c < 0x80 ? int(c) : unicodeToCp437(c));
+    i += n;
+  }
+  const Screens fromCp437 = look(bytes);
+  EXPECT_TRUE(fromUtf8.utf8);
+  EXPECT_FALSE(fromCp437.utf8);
+  ASSERT_EQ(fromUtf8.pages.size(), fromCp437.pages.size());
+  for (std::size_t i = 0; i < fromUtf8.pages.size(); ++i)
+    EXPECT_EQ(fromUtf8.pages[i], fromCp437.pages[i]) << "screen " << i;
+  const std::string& first = fromUtf8.pages[0];
+  EXPECT_NE(first.find("\nZ\xC3\xBCrich  M\xC3\xBCller \xC2\xBD\n"), std::string::npos) << first;
+  EXPECT_EQ(fromUtf8.pages[1].rfind(" *** Found ***\n", 0), 0u) << fromUtf8.pages[1];
+  EXPECT_NE(fromUtf8.pages[1].find("\nNUf\xC3\xA9 \xC3\x85ngstr\xC3\xB6m\n"), std::string::npos);
+  EXPECT_EQ(term.keysLeft(), 0u);
+}
+
+// Only a report whose first bytes are UTF-8 reads as UTF-8; in one that is,
+// a later line that is not shows its bytes; a character the code page
+// lacks shows as a stand-in, and a byte order mark as nothing.
+TEST_F(ViewTest, WhatIsNotUTF8ShowsAsCodePage437) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> shown;  // rows 2 .. as UTF-8
+  } cases[] = {
+      // Bytes of code page 437 that happen to form "ü" after a frame line.
+      {"\xCD\xCD\r\nZ\xC3\xBCrich\r\n",
+       {"\xE2\x95\x90\xE2\x95\x90", "Z\xE2\x94\x9C\xE2\x95\x9Drich"}},
+      {"\xEF\xBB\xBFZ\xC3\xBCrich \xC5\x81\xC3\xB3"
+       "d\xC5\xBA\r\n",
+       {"Z\xC3\xBCrich \xE2\x96\xA0\xC3\xB3"
+        "d\xE2\x96\xA0"}},
+      // UTF-8 as far as the first bytes go (128 KB), a line of code page 437 after.
+      {"\xC3\xBC\r\n" + std::string(200000, 'x') + "\r\nM\x81ller\r\n",
+       {"\xC3\xBC", std::string(80, 'x'), "M\xC3\xBCller"}},
+      // Cut short at the end of the file: not UTF-8.
+      {"caf\xC3", {"caf\xE2\x94\x9C"}},
+  };
+  for (const auto& c : cases) {
+    report(c.bytes);
+    start();
+    for (std::size_t i = 0; i < c.shown.size(); ++i)
+      EXPECT_EQ(utf8(row(2 + int(i))), c.shown[i]) << i << " of " << c.bytes.substr(0, 40);
+    viewer.end();
+  }
+}
+
 TEST_F(ViewTest, PagingDownAndUpOverALongReport) {
   report(numberedLines(100));
   start();
