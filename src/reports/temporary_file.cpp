@@ -107,7 +107,7 @@ int TemporaryReportFile::writer() {
   return w;
 }
 
-int TemporaryReportFile::remove() {
+Status TemporaryReportFile::remove() {
   int code = err::None;
   if (fd_ < 0) {
     code = err::FileNotOpen;
@@ -121,7 +121,7 @@ int TemporaryReportFile::remove() {
   }
   forget();
   setErrorCode(code);
-  return code;
+  return Status(code);
 }
 
 void TemporaryReportFile::forget() {

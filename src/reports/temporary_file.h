@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "services/values/error.h"
+
 namespace quarv {
 
 class TemporaryReportFile {
@@ -35,7 +37,7 @@ class TemporaryReportFile {
   // Deletes the file through the descriptor held: its text is emptied
   // (whatever name may still reach it) and the name removed (also when
   // another file was put in its place); sets the error code.
-  int remove();
+  Status remove();
   // The file is gone: nothing is left to do.
   void forget();
 
