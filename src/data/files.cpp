@@ -53,6 +53,15 @@ DataFile* findDataFile(std::string_view name) {
   return nullptr;
 }
 
+bool stationsShared() { return settings().stations == Settings::Stations::Shared; }
+
+void openDataFile(RecordFile& file) {
+  if (stationsShared())
+    file.SHARE();
+  else
+    file.OPEN();
+}
+
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
   static const std::string none;
   switch (layout.password) {

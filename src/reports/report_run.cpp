@@ -165,6 +165,10 @@ void Run::go() {
   }
   status_.emplace();
   status_->show("");
+  // Other stations may write while the report runs: it reads the file as
+  // it stood when it began, the count included.
+  std::optional<ReadSnapshot> snapshot(std::in_place, file_);
+  CHKERR();
   total_ = file_.RECORDS();
   processed_ = printed_ = 0;
   file_.clearBuffer(-1);
@@ -219,6 +223,7 @@ void Run::go() {
   job_.write("\r");
   print(r_.footer);
   job_.flush();
+  snapshot.reset();
 
   if (stopped_) SHOWCANCEL_();
   job_.close();

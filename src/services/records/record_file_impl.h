@@ -100,6 +100,7 @@ struct RecordFile::Impl {
   bool shared = false;
   bool holding = false;
   bool batch = false;
+  bool snapshot = false;  // a read transaction of beginSnapshot is open
   bool covering = false;
   // A large batch on a file opened for this program alone drops the key
   // orders and the insert triggers, adds the rows to the records table
@@ -173,7 +174,18 @@ struct RecordFile::Impl {
   int createSchemaObjects(sqlite3* c);
 
   // record_file.cpp
-  int fail(int rc);       // the engine's rc as the error code; marks damage
+  int fail(int rc);  // the engine's rc as the error code; marks damage
+  // The failure the file stays in until it is closed (record_file.h,
+  // Results): 999 with its text, or 36; 0 while it has none.
+  int broken = 0;
+  std::string brokenText;
+  void breakDown(int code);
+  int stuck();  // sets the error code to the kept failure and returns it
+  // A test's injected read failure (RecordFile::injectReadFault).
+  int faultCode = 0;
+  long faultAfter = 0;
+  bool faultDue();
+  int injectedFault();    // reports it as the engine's failure would be
   bool diskFull = false;  // a failure of this write met a full disk
   void dropLogAfterFullDisk();
   records::Statement& stmtFor(records::Statement& s, const std::string& sql);
@@ -182,6 +194,8 @@ struct RecordFile::Impl {
   bool fetch(records::Stream& s);
   int streamError = 0;  // of the last fetch or start
   void resetStreams();
+  // Closes the read transaction of beginSnapshot, if one is open.
+  void endSnapshot();
   void endRead();
   bool loadRow(records::Statement& s, int dataCol, int memoCol);
   // One direction of reading: its stream, the bound it reads from, and
@@ -196,8 +210,9 @@ struct RecordFile::Impl {
   }
   // The stream of a direction, started at its bound when it is not there.
   records::Stream& synced(bool forward);
-  void step(bool forward);                                             // NEXT, PREVIOUS
-  bool atEnd(bool forward);                                            // isEOF, isBOF
+  void step(bool forward);   // NEXT, PREVIOUS
+  bool atEnd(bool forward);  // isEOF, isBOF
+  int endFailure = 0;        // of the last end test's read ahead
   void getRow(records::Statement& s, int dataCol, long long pointer);  // GET
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();

@@ -201,13 +201,15 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
 }
 
 void RecordFile::Impl::close() {
+  broken = 0;  // a file opened again starts without the failure it met
+  brokenText.clear();
   if (db == nullptr) {
     lock.release();
     return;
   }
   resetStreams();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
-  holding = batch = false;
+  holding = batch = snapshot = false;
   endBulk();
   getByPtr.finalize();
   insert.finalize();
