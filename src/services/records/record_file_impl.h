@@ -33,6 +33,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,8 +161,18 @@ struct RecordFile::Impl {
   int checkSchemaObjects();  // 36 when the file holds an object the layer did not make
   int verifyStructure();
   int deepCheck();
-  // Each key's indexes hold exactly the table's rows with that key.
-  int compareIndexDigests();
+  // Each key's indexes hold exactly the table's rows with that key: the
+  // digest of an index's rows against the table's side (count and sum),
+  // made while the table was read.
+  struct IndexDigest {
+    std::string index;
+    int key = 0;
+    bool withRecord = false;  // the index carries the record and memo
+    long long count = 0;
+    std::uint64_t sum = 0;
+  };
+  std::vector<IndexDigest> indexDigests() const;
+  int compareIndexDigests(const std::vector<IndexDigest>& indexes);
   int configureConnection(sqlite3* c, bool exclusive);
   int makeDatabase(const std::string& file, sqlite3** out);
   int rebuildByCopy();
