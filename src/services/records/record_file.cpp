@@ -126,7 +126,9 @@ int RecordFile::Impl::injectedFault() {
     setErrorCode(faultCode);
     if (faultCode == err::InvalidDataFile) breakDown(faultCode);
   }
-  return faultCode;
+  const int code = faultCode;
+  if (code == err::RecordHeld) faultCode = err::None;  // the other station lets go
+  return code;
 }
 
 Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {

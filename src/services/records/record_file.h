@@ -208,12 +208,12 @@ class RecordFile {
   // (default 1 s), and how long a write outside a hold waits (default 5 s).
   static void setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write);
 
-  // For tests only: from the `after`-th read of the file on (0: the next
-  // one; reads are NEXT, PREVIOUS, SKIP, GET, RECORDS and the read ahead of
-  // the end tests), every read fails as the storage would fail it:
-  // err::OsError as a disk that can no longer be read, err::InvalidDataFile
-  // as a damaged page (both kept, see Results), err::RecordHeld as a file
-  // another station keeps locked. 0 stops it.
+  // For tests only: once `after` rows have been read (rows are read by
+  // NEXT, PREVIOUS, SKIP, GET, RECORDS and the read ahead of the end tests),
+  // the next read fails as the storage would fail it: err::OsError as a
+  // disk that can no longer be read, err::InvalidDataFile as a damaged page
+  // (both kept, see Results), err::RecordHeld as a lock that another
+  // station holds for that one read. 0 stops it.
   void injectReadFault(int code, long after = 0);
 
   // The storage side, defined and used inside services/records only.
