@@ -1085,10 +1085,11 @@ Status RecordFile::endBatch() {
   return refuse(err::None);
 }
 
-void RecordFile::beginSnapshot() {
+Status RecordFile::beginSnapshot() {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (!m.shared || m.snapshot || m.holding || m.batch) return setErrorCode(err::None);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (!m.shared || m.snapshot || m.holding || m.batch) return refuse(err::None);
   m.resetStreams();
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   // The snapshot is taken at the first read of the transaction: read now.
@@ -1096,11 +1097,10 @@ void RecordFile::beginSnapshot() {
   if (rc == SQLITE_OK) rc = records::execute(m.db, "SELECT count(*) FROM meta");
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
-    m.fail(rc);
-    return;
+    return Status(m.fail(rc));
   }
   m.snapshot = true;
-  setErrorCode(err::None);
+  return refuse(err::None);
 }
 
 void RecordFile::endSnapshot() {
@@ -1220,8 +1220,16 @@ Status RecordFile::verifyKeys(const ProgressHook& progress) {
   if (m.keysDropped) {
     if (int code = m.restoreKeys()) return Status(code);
   }
+  // The check reads the file in several passes: on a shared file they all
+  // read one snapshot, so that another process's write between two passes
+  // is never taken for keys out of step.
+  const bool ownSnapshot = m.shared && !m.snapshot && !m.holding && !m.batch;
+  if (ownSnapshot) {
+    if (Status s = beginSnapshot(); !s) return s;
+  }
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   const int code = m.deepCheck();
+  if (ownSnapshot) m.endSnapshot();
   if (code != err::OsError) setErrorCode(code);
   return Status(code);
 }

@@ -177,7 +177,7 @@ class RecordFile {
   // at beginSnapshot, while other processes go on writing. A write of this
   // program (HOLD, PUT, ADD, DELETE, a batch) ends the snapshot first. On a
   // file opened for this program alone, nobody else writes: nothing to do.
-  void beginSnapshot();
+  Status beginSnapshot();
   void endSnapshot();
 
   // The full check of the keys against the records (reads every record
@@ -252,17 +252,19 @@ class RecordFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// A snapshot of a file for the life of a scope (beginSnapshot's error code
-// is left for the caller to check).
+// A snapshot of a file for the life of a scope; status() says whether it
+// began.
 class ReadSnapshot {
  public:
-  explicit ReadSnapshot(RecordFile& file) : file_(file) { file_.beginSnapshot(); }
+  explicit ReadSnapshot(RecordFile& file) : file_(file), status_(file_.beginSnapshot()) {}
   ~ReadSnapshot() { file_.endSnapshot(); }
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  Status status() const { return status_; }
 
  private:
   RecordFile& file_;
+  Status status_;
 };
 
 }  // namespace quarv

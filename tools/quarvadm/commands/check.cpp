@@ -106,8 +106,9 @@ std::string wrongSettings(const DataFile& f) {
 Outcome checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
   const std::string disk(layout.diskName);
-  bool shared = layout.name == "USER" || layout.name == "LOG";
-  shared ? f.file.SHARE() : f.file.OPEN();
+  // Shared, so that programs may go on working meanwhile; the check reads
+  // one snapshot of the file. A program that has it to itself keeps it out.
+  f.file.SHARE();
   // In a folder that may not be written, access is denied to everyone.
   if (ERRORCODE() == err::AccessDenied && ::access(".", W_OK) == 0) {
     std::string who = processesUsing(f);
