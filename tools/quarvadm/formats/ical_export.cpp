@@ -90,7 +90,7 @@ void exportIcal(const std::string& name) {
   std::string timezone = ical::vtimezone(zone);
   DataFile& f = fileNamed("APPTS");
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
 
   std::string stamp = utcNow();
   Output out;
