@@ -55,12 +55,7 @@ DataFile* findDataFile(std::string_view name) {
 
 bool stationsShared() { return settings().stations == Settings::Stations::Shared; }
 
-void openDataFile(RecordFile& file) {
-  if (stationsShared())
-    file.SHARE();
-  else
-    file.OPEN();
-}
+Status openDataFile(RecordFile& file) { return stationsShared() ? file.SHARE() : file.OPEN(); }
 
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
   static const std::string none;

@@ -1,5 +1,6 @@
 #include "shell/g_openfiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/settings/settings.h"
+#include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -175,6 +177,22 @@ void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   for (;;) stopDialogue(text);
 }
 
+// A log that falls short of its seal's anchor (it was missing and is made
+// again, or its newest records are gone) says so in its next record, the
+// first that the program writes into it. Its seal follows the anchored
+// one, so that the check tells the gap before it; a failure is the stop
+// dialogue that CHKLOG shows for its own records.
+void tellLogFellShort(const MadeNow& madeNow) {
+  if (!LOGFILE.fallsShortOfItsAnchor()) return;
+  const bool made = std::find(madeNow.begin(), madeNow.end(), &LOGFILE) != madeNow.end();
+  LOGFILE.clearBuffer();
+  LOG.MENUCHOICE = made ? kLogMadeAgain : kLogCutShort;
+  LOG.ACCESSDATE = static_cast<std::int32_t>(today());
+  LOG.ACCESSTIME = static_cast<std::int32_t>(clock());
+  LOG.PROGRAMID = GLO.PROGRAMID.view();
+  if (Status added = LOGFILE.ADD(); !added) stopDialogue("LOG: " + ERROR());
+}
+
 }  // namespace
 
 void G_OPENFILES() {
@@ -199,6 +217,7 @@ void G_OPENFILES() {
     openOwn(*file, madeNow);
   openShared(USER, false, madeNow);
   openShared(LOGFILE, true, madeNow);
+  tellLogFellShort(madeNow);
 }
 
 }  // namespace quarv

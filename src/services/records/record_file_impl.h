@@ -29,10 +29,13 @@
 //                   built from (key_image.h keyDefinition)
 //   TABLE meta      name, value: format (1), recordLength, memoSize,
 //                   records (the count), state ("ok", or "suspect" after
-//                   the engine met damage; then the next open checks all)
+//                   the engine met damage; then the next open checks all);
+//                   in the keeper of a sealed file's anchor also
+//                   "seal.NAME" (seal_anchor.cpp)
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +85,16 @@ struct Stream {
   bool active() const { return stmt != nullptr; }
 };
 
+// A sealed file's anchor (record_file.h SealAnchor), as the keeper's meta
+// table holds it under "seal.NAME": "FROM LAST HEAD CODE", the seal and
+// the code in hexadecimal (record_seal.h anchorCodeOf).
+struct Anchor {
+  long long from = 0, last = 0;  // 0: unset
+  std::string head;              // the seal of record `last`
+  bool holds = true;
+  bool set() const { return last > 0; }
+};
+
 }  // namespace records
 
 struct RecordFile::Impl {
@@ -112,8 +125,13 @@ struct RecordFile::Impl {
   long long droppedAdds = 0;  // of those, added while the count trigger was gone
 
   records::Statement getByPtr, insert, update, erase, count, setSuspect;
-  records::Statement lastSeal;                     // sealed layouts: the newest record's seal
-  std::string sealKey;                             // 32 bytes; empty: records are added unsealed
+  records::Statement lastSeal;               // sealed layouts: the newest record's seal
+  std::string sealKey;                       // 32 bytes; empty: records are added unsealed
+  const RecordFile* anchorKeeper = nullptr;  // where the seal's anchor is kept
+  // The anchor that the adds of the open transaction have reached, written
+  // to the keeper before it commits (seal_anchor.cpp); unset outside one.
+  records::Anchor dueAnchor;
+  records::Anchor nextAnchor;                      // the anchor the add being made will reach
   std::vector<records::OrderStatements> keyStmts;  // per key
   records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
 
@@ -160,8 +178,18 @@ struct RecordFile::Impl {
   int checkSchemaObjects();  // 36 when the file holds an object the layer did not make
   int verifyStructure();
   int deepCheck();
-  // Each key's indexes hold exactly the table's rows with that key.
-  int compareIndexDigests();
+  // Each key's indexes hold exactly the table's rows with that key: the
+  // digest of an index's rows against the table's side (count and sum),
+  // made while the table was read.
+  struct IndexDigest {
+    std::string index;
+    int key = 0;
+    bool withRecord = false;  // the index carries the record and memo
+    long long count = 0;
+    std::uint64_t sum = 0;
+  };
+  std::vector<IndexDigest> indexDigests() const;
+  int compareIndexDigests(const std::vector<IndexDigest>& indexes);
   int configureConnection(sqlite3* c, bool exclusive);
   int makeDatabase(const std::string& file, sqlite3** out);
   int rebuildByCopy();
@@ -220,6 +248,12 @@ struct RecordFile::Impl {
   int write(int (Impl::*op)());
   int doAdd();
   int sealNext(long long& ptr, std::string& seal);
+  // seal_anchor.cpp
+  struct KeeperUse;
+  int readAnchor(records::Anchor& anchor) const;  // 0 (unset when none), 2 no keeper, or why not
+  // The anchor of the sealed file `name` that this file keeps.
+  int readAnchorOf(std::string_view name, std::string_view key, records::Anchor& anchor);
+  int advanceAnchor();  // writes dueAnchor to the keeper; 0 or why not
   int doPut();
   int doDelete();
   void bindRecord(records::Statement& s);

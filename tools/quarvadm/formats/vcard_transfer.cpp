@@ -577,7 +577,7 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   const CardLayout& cards = cardLayoutOf(layout);
   int key = keyNamed(layout, keyName);
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
   Output out;
