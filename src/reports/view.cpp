@@ -363,7 +363,7 @@ void VIEW_(std::string_view fileName) {
   if (!viewer.start(fileName)) return;
   for (;;) {
     viewer.showStatus();
-    const int k = ask();
+    const int k = askScrolling();
     GLO.MESSAGE = "";
     if (!viewer.act(k)) return;
   }
