@@ -12,6 +12,7 @@
 
 #include "calendar/calendar.h"
 #include "data/appts.h"
+#include "data/files.h"
 #include "errors/chkerr.h"
 #include "services/screen/open_screen.h"
 #include "services/values/dates.h"
@@ -158,7 +159,7 @@ void purge() {
 
 void SHOW_CALNDAR() {
   if (!APPTS.isOpen()) {
-    APPTS.OPEN();
+    openDataFile(APPTS);
     CHKERR();
   }
   purge();

@@ -53,6 +53,10 @@ DataFile* findDataFile(std::string_view name) {
   return nullptr;
 }
 
+bool stationsShared() { return settings().stations == Settings::Stations::Shared; }
+
+Status openDataFile(RecordFile& file) { return stationsShared() ? file.SHARE() : file.OPEN(); }
+
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
   static const std::string none;
   switch (layout.password) {

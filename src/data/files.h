@@ -35,6 +35,14 @@ std::string wrongSettingsSentence(const FileLayout& layout, const Settings& sett
 // in this run and prove nothing. The error code is left as it was.
 bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* const> madeNow = {});
 
+// Opens one of the five files the program works on (DIRECT, MISCNBRS,
+// REFERENC, ADDRESS, APPTS) as the settings of the run have them: for
+// this program alone (OPEN), or, with `stations = shared`, so that the
+// other programs of the directory work on them at the same time (SHARE).
+Status openDataFile(RecordFile& file);
+// Whether the settings of the run share the data files with other programs.
+bool stationsShared();
+
 // Hands every file the key of its owner password, before any is opened:
 // one key for each kind of file, derived on first use (cipher_key.h).
 void setOwnerPasswords(const Settings& settings);

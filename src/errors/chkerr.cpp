@@ -44,6 +44,12 @@ void CHKERR(std::string_view location) {
   stop(location, openErrorWindow);
 }
 
+void CHKERR(Status status, std::string_view location) {
+  if (status.ok()) return;
+  setErrorCode(status.code());
+  stop(location, openErrorWindow);
+}
+
 void stopExplained(std::string_view explanation, std::string_view location) {
   stop(location, [explanation](std::string_view, std::string_view) {
     return openExplanationWindow(explanation);

@@ -9,12 +9,18 @@
 
 #include <string_view>
 
+#include "services/values/error.h"
+
 namespace quarv {
 
 // location: where the call is, as "VIEW_/177" (its first 25 characters
 // count: 15 go to the log, the window shows them all); blank for most
 // callers.
 void CHKERR(std::string_view location = "");
+// The same for the status of the operation that had to succeed: a failure
+// is logged and shown as that status's, whatever the error code has become
+// since.
+void CHKERR(Status status, std::string_view location = "");
 
 // The same end for a failure whose cause the program knows and can say in
 // a sentence (settings that belong to another directory): the log line is

@@ -42,10 +42,12 @@ Settings::ReportEncoding reportEncoding() {
 ReportJob::ReportJob() : ReportJob(printerMap(), reportEncoding()) {}
 ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
     : out_(std::move(printers), installationFiles()), encoding_(encoding) {}
-ReportJob::~ReportJob() { close(); }
+ReportJob::~ReportJob() {
+  (void)close();  // a run closes its job itself; this only lets go of it
+}
 
-void ReportJob::open(std::string_view destination) {
-  close();
+Status ReportJob::open(std::string_view destination) {
+  (void)close();  // the job before is over: what came of it was told then
   problem_.clear();
   broken_ = false;
   asked_ = clip(destination);
@@ -71,10 +73,11 @@ void ReportJob::open(std::string_view destination) {
   } else {
     setErrorCode(code);
   }
+  return Status(code);
 }
 
 void ReportJob::adopt(int fd, std::string_view name) {
-  close();
+  (void)close();  // as in open
   problem_.clear();
   broken_ = false;
   asked_ = name;
@@ -84,7 +87,7 @@ void ReportJob::adopt(int fd, std::string_view name) {
   setErrorCode(err::None);
 }
 
-void ReportJob::write(std::string_view bytes) {
+Status ReportJob::write(std::string_view bytes) {
   if (encoding_ == Settings::ReportEncoding::Cp437) {
     buffer_ += bytes;
   } else {
@@ -98,31 +101,34 @@ void ReportJob::write(std::string_view bytes) {
         appendUtf8(buffer_, cp437ToUnicode(b));
     }
   }
-  if (buffer_.size() >= kBufferSize) flush();
+  if (buffer_.size() >= kBufferSize) return flush();
+  return Status(broken_ ? err::OsError : err::None);
 }
 
-void ReportJob::flush() {
+Status ReportJob::flush() {
   if (!isOpen()) {
     buffer_.clear();
-    return setErrorCode(err::FileNotOpen);
+    setErrorCode(err::FileNotOpen);
+    return Status(err::FileNotOpen);
   }
   if (broken_) {
     buffer_.clear();
-    return setErrorCode(err::OsError);
+    setErrorCode(err::OsError);
+    return Status(err::OsError);
   }
   if (temp_.isOpen()) {
-    temp_.writeAll(buffer_);
+    (void)temp_.writeAll(buffer_);  // the code is looked at below, for both ways
   } else {
     out_.write(buffer_);
   }
   buffer_.clear();
   if (ERRORCODE() != err::None) failed(ERROR());
+  return currentStatus();
 }
 
-void ReportJob::close() {
-  if (!isOpen()) return;
-  flush();
-  int code = ERRORCODE();
+Status ReportJob::close() {
+  if (!isOpen()) return Status(err::None);
+  int code = flush().code();
   std::string why = ERROR();
   if (temp_.isOpen()) {
     if (temp_.close() != err::None) failed(ERROR());
@@ -137,6 +143,7 @@ void ReportJob::close() {
   } else if (code != err::None) {
     setErrorCode(code);
   }
+  return currentStatus();
 }
 
 void ReportJob::failed(const std::string& why) {

@@ -50,8 +50,9 @@ class ReportJob {
   ReportJob(const ReportJob&) = delete;
   ReportJob& operator=(const ReportJob&) = delete;
 
-  // Sets the error code: 0, or why the output went to PRN (or nowhere).
-  void open(std::string_view destination);
+  // Sets the error code and returns it: 0, or why the output went to PRN
+  // (or nowhere). The run goes on either way; problem() tells the user.
+  Status open(std::string_view destination);
   // A file this program made and opened itself (a screen report's
   // temporary file): written through fd, which the job closes.
   void adopt(int fd, std::string_view name);
@@ -59,11 +60,13 @@ class ReportJob {
   // "PRN", "LPT2" or the file's name, while open.
   const std::string& target() const { return target_; }
 
-  // Code page 437 bytes of the report text.
-  void write(std::string_view bytes);
+  // Code page 437 bytes of the report text. Buffered: a failure shows at
+  // the write that hands the buffer on. Once a write has failed the job
+  // stays failed and sends nothing more.
+  Status write(std::string_view bytes);
   // Hands the buffered bytes on; sets the error code.
-  void flush();
-  void close();
+  Status flush();
+  Status close();
 
   // What the user must be told about this run's output, "" when it went
   // where it was asked to, whole.

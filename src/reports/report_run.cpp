@@ -83,7 +83,7 @@ class Run {
 void Run::print(const Section& s) {
   text_.clear();
   s.printInto(text_);
-  job_.write(text_);
+  (void)job_.write(text_);  // a failed write is told when the run ends (problem())
   GLO.NUMBER2 = (GLO.NUMBER2 + s.lines()) % 1000;
 }
 
@@ -103,9 +103,10 @@ bool Run::keyStops() {
 
 bool Run::next() {
   for (;;) {
-    if (file_.isEOF()) return false;
-    file_.NEXT();
-    CHKERR();
+    bool end = false;
+    CHKERR(file_.atEOF(end));  // a read that fails is never the end of the file
+    if (end) return false;
+    CHKERR(file_.NEXT());
     ++processed_;
     Clock::time_point now = gClock();
     if (processed_ == 1 || now >= due_) {
@@ -142,11 +143,10 @@ void Run::printMemo() {
 // group.
 void Run::groupEnd(long lastPrinted) {
   if (printed_ == 0) return print(r_.groups->end);
-  file_.GET(lastPrinted);
+  CHKERR(file_.GET(lastPrinted));
   print(r_.groups->end);
-  file_.SKIP(-1);
-  file_.NEXT();
-  CHKERR();
+  CHKERR(file_.SKIP(-1));
+  CHKERR(file_.NEXT());
 }
 
 void Run::go() {
@@ -165,7 +165,11 @@ void Run::go() {
   }
   status_.emplace();
   status_->show("");
-  total_ = file_.RECORDS();
+  // Other stations may write while the report runs: it reads the file as
+  // it stood when it began, the count included.
+  std::optional<ReadSnapshot> snapshot(std::in_place, file_);
+  CHKERR();
+  CHKERR(file_.RECORDS(total_));
   processed_ = printed_ = 0;
   file_.clearBuffer(-1);
 
@@ -173,7 +177,7 @@ void Run::go() {
   if (temp && temp->ok()) {
     job_.adopt(temp->release(), temp->name());
   } else if (temp) {
-    job_.open("PRN");
+    (void)job_.open("PRN");  // where it went is told below
     tempProblem =
         "The report could not be shown on the screen: its temporary file could not be "
         "made in the data directory (" +
@@ -182,12 +186,14 @@ void Run::go() {
                        : "The printer PRN could not be reached either: it was not "
                          "printed anywhere.");
   } else {
-    job_.open(GLO.DEVICE.view());
+    // A destination that cannot be opened sends the report to PRN; the
+    // user is told when the run ends (problem()).
+    (void)job_.open(GLO.DEVICE.view());
   }
   std::optional<CurrentJob> current(std::in_place, job_);
-  job_.write("\r");
+  (void)job_.write("\r");  // as in print()
 
-  file_.SET(r_.key);
+  CHKERR(file_.SET(r_.key));
   bool more = next();
   reportDate = today();
   GLO.NUMBER2 = 1;
@@ -216,19 +222,20 @@ void Run::go() {
   if (r_.groups) groupEnd(lastPrinted);
   if (processed_ > 0 && !stopped_) showProgress();
   print(r_.end);
-  job_.write("\r");
+  (void)job_.write("\r");  // as in print()
   print(r_.footer);
-  job_.flush();
+  (void)job_.flush();  // as in print()
+  snapshot.reset();
 
   if (stopped_) SHOWCANCEL_();
-  job_.close();
+  (void)job_.close();  // as in print()
   current.reset();
 
   if (temp && temp->ok()) {
     VIEW_(GLO.DEVICE.str());
-    removePlainFile(GLO.DEVICE.str());
+    const Status removed = removePlainFile(GLO.DEVICE.str());
     temp->forget();
-    CHKERR();
+    CHKERR(removed);
   }
   GLO.ACTION = action::Done;
   status_.reset();
@@ -245,7 +252,7 @@ void SHOWCANCEL_() {
   ReportJob* job = gJob;
   if (!job) {
     own.emplace();
-    own->open("+" + GLO.DEVICE.str());
+    (void)own->open("+" + GLO.DEVICE.str());  // isOpen() below tells
     job = &*own;
   }
   if (!job->isOpen()) return;  // the output went nowhere, as the run tells
@@ -256,10 +263,10 @@ void SHOWCANCEL_() {
       {"\f", "SHWCNCL_/32"},
   };
   for (auto [text, location] : lines) {
-    job->write(text);
-    job->write("\r\n");
-    job->flush();
-    CHKERR(location);
+    // A job whose write failed stays failed: the flush tells for both.
+    (void)job->write(text);
+    (void)job->write("\r\n");
+    CHKERR(job->flush(), location);
   }
 }
 

@@ -1,16 +1,21 @@
 #include "shell/g_openfiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/data.h"
 #include "data/files.h"
 #include "errors/chkerr.h"
+#include "services/records/file_lock.h"
 #include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/settings/settings.h"
+#include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -61,34 +66,86 @@ void stopIfWrongSettings(const RecordFile& file, const MadeNow& madeNow) {
   stopExplained(sentence, file.layout().diskName);
 }
 
-// One of the five files opened for this program alone.
+// Another station that made or is rebuilding a shared file has it to
+// itself for a moment: its SHARE is tried again for a few seconds.
+void shareWhenFree(RecordFile& file) {
+  for (int tries = 0;; ++tries) {
+    file.SHARE();
+    if (ERRORCODE() != err::AccessDenied || tries == 100) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Rebuilding keys needs the file alone. With other stations working on it
+// the stop dialogue names them: Enter tries again (once they have left),
+// Esc ends the program.
+void rebuildAlone(RecordFile& file, const std::string& name) {
+  for (;;) {
+    file.BUILD();
+    if (ERRORCODE() != err::AccessDenied || !stationsShared()) break;
+    std::string who = records::processesUsing(std::string(file.layout().diskName));
+    stopDialogue(name + ": rebuild waits for " + (who.empty() ? "other stations" : who));
+    rebuildNotice(name);
+  }
+  CHKERR();
+  if (stationsShared()) {
+    file.CLOSE();  // BUILD leaves the file to this program alone
+    shareWhenFree(file);
+    CHKERR();
+  }
+}
+
+// One of the five files, opened for this program alone or, with shared
+// stations, with the others.
 void openOwn(RecordFile& file, MadeNow& madeNow) {
   const std::string name(file.layout().name);
   file.CLOSE();  // it may be open from an earlier call; the close's code does not matter
   centred(10, "Please wait...working");
   centred(25, "Opening File: " + name);
   present();
-  file.OPEN();
+  openDataFile(file);
   switch (ERRORCODE()) {
     case err::None:
       return;
     case err::KeyMustBeRebuilt:
       rebuildNotice(name);
-      file.BUILD();
-      CHKERR();
+      rebuildAlone(file, name);
       endRebuildNotice();
       return;
     case err::FileNotFound:
       file.CREATE();
+      if (ERRORCODE() == err::AccessDenied && stationsShared()) {
+        shareWhenFree(file);  // another station made it meanwhile
+        CHKERR();
+        return;
+      }
       // Going on without the file would fail at the first record: a file
       // that cannot be created ends the program here, with its reason.
       CHKERR();
       madeNow.push_back(&file);
+      if (stationsShared()) {
+        file.CLOSE();  // CREATE leaves the file to this program alone
+        shareWhenFree(file);
+        CHKERR();
+      }
       return;
     default:
       stopIfWrongSettings(file, madeNow);
       CHKERR();
   }
+}
+
+// With shared stations every program of the directory relies on the file
+// locks of the system, which do not hold on a network file system: the
+// program says so before it opens anything.
+void refuseSharedOnNetwork() {
+  if (!stationsShared() || !records::onNetworkFileSystem(".")) return;
+  static const std::string sentence =
+      "The settings say \"stations = shared\", but this directory is on a network file "
+      "system, where the locks that keep the stations apart do not hold: keep the data "
+      "files on a local file system, or set \"stations = alone\".";
+  std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
+  stopExplained(sentence);
 }
 
 // USER or LOG, opened so that other stations may use them too. A failure
@@ -120,6 +177,22 @@ void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   for (;;) stopDialogue(text);
 }
 
+// A log that falls short of its seal's anchor (it was missing and is made
+// again, or its newest records are gone) says so in its next record, the
+// first that the program writes into it. Its seal follows the anchored
+// one, so that the check tells the gap before it; a failure is the stop
+// dialogue that CHKLOG shows for its own records.
+void tellLogFellShort(const MadeNow& madeNow) {
+  if (!LOGFILE.fallsShortOfItsAnchor()) return;
+  const bool made = std::find(madeNow.begin(), madeNow.end(), &LOGFILE) != madeNow.end();
+  LOGFILE.clearBuffer();
+  LOG.MENUCHOICE = made ? kLogMadeAgain : kLogCutShort;
+  LOG.ACCESSDATE = static_cast<std::int32_t>(today());
+  LOG.ACCESSTIME = static_cast<std::int32_t>(clock());
+  LOG.PROGRAMID = GLO.PROGRAMID.view();
+  if (Status added = LOGFILE.ADD(); !added) stopDialogue("LOG: " + ERROR());
+}
+
 }  // namespace
 
 void G_OPENFILES() {
@@ -133,6 +206,7 @@ void G_OPENFILES() {
   if (GLO.MOUSESTATUS != 0) beep();
   blank(25, 1, 1, 80);
 
+  refuseSharedOnNetwork();
   // Every file gets the key of its kind, and the settings keep no password.
   setOwnerPasswords(settings());
   forgetOwnerPasswords();
@@ -143,6 +217,7 @@ void G_OPENFILES() {
     openOwn(*file, madeNow);
   openShared(USER, false, madeNow);
   openShared(LOGFILE, true, madeNow);
+  tellLogFellShort(madeNow);
 }
 
 }  // namespace quarv

@@ -1,6 +1,8 @@
 // The day screen: its layout, the counts of a save, what a save writes and
 // what Esc leaves, the notes, Tab, and the printed list.
 #include "calendar/calendar_fixture.h"
+#include "services/values/text.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -316,6 +318,123 @@ TEST_F(Day, AFailedSaveLeavesTheMonthShowingTheFile) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->AM, 1);
   EXPECT_EQ(r->APPOINTMENT[1].str(), "");
+}
+
+// Only a day without record is a new day. A day that cannot be read (the
+// file locked by another station, damaged, or a disk that fails) opens no
+// empty day that F10 could write over it or beside it: the error check
+// ends the program.
+TEST_F(Day, ADayThatCannotBeReadEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  seedDay(day(), {{1, "On file"}});
+  for (int code : {err::RecordHeld, err::InvalidDataFile, err::OsError}) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          APPTS.injectReadFault(code);
+          step({CtrlEnter});
+          GET_APPTS(day());
+        },
+        ::testing::ExitedWithCode(1), errorLogLineOf(code, ""))
+        << code;
+    ASSERT_EQ(records(), 1);
+    EXPECT_EQ(onFile(day())->APPOINTMENT[0].str(), "On file");
+  }
+}
+
+// Another station saves the same day while this screen is open: what it
+// saved in other slots stays, one record holds the day, and the slots
+// this screen changed are written.
+TEST_F(Day, ASaveKeepsWhatAnotherStationSavedMeanwhile) {
+  struct Case {
+    std::string what;
+    std::map<int, std::string> before;  // the day when the screen opened
+  } cases[] = {{"a day on file", {{1, "Ours"}, {2, "Theirs"}}},
+               {"a day that another station added meanwhile", {}}};
+  long date = day();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++date;
+    if (!c.before.empty()) seedDay(date, c.before);
+    Station<AppRecord> other(layouts::APPTS, path("APPTS.DAT"));
+    term.clearScript();
+    step({key::CtrlEnd});
+    term.type("Mine").key(Enter);  // slot 1
+    term.then([&] {
+      AppRecord r{};
+      r.DATE = static_cast<std::int32_t>(date);
+      if (auto stored = onFile(date)) r = *stored;
+      r.APPOINTMENT[1] = "Theirs too";
+      r.APPOINTMENT[2] = "New there";
+      if (onFile(date)) {
+        other.file().clearBuffer();
+        other.rec.DATE = r.DATE;
+        other.file().GET(other.file().key(0));
+        ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+        other.rec = r;
+        other.file().PUT();
+      } else {
+        other.add(r);
+      }
+      ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    });
+    term.idle().key(CtrlEnter);
+    GET_APPTS(date);
+    Station<AppRecord> file(layouts::APPTS, path("APPTS.DAT"));
+    auto all = file.all();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](auto& r) { return r.DATE == date; }), 1)
+        << "one record for the day";
+    auto r = onFile(date);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->APPOINTMENT[0].str(), "Mine");
+    EXPECT_EQ(r->APPOINTMENT[1].str(), "Theirs too");
+    EXPECT_EQ(r->APPOINTMENT[2].str(), "New there");
+    EXPECT_EQ(r->AM, 3);
+  }
+}
+
+// Both stations changed the same slot: the second save is refused with
+// the forms' notice, the screen shows the other's text there, and the next
+// F10 writes this screen's other changes without overwriting it.
+TEST_F(Day, ASlotThatAnotherStationChangedTooIsToldNotOverwritten) {
+  seedDay(day(), {{1, "Ours"}});
+  Station<AppRecord> other(layouts::APPTS, path("APPTS.DAT"));
+  step({key::CtrlEnd});
+  term.type("Mine").key(Enter);  // slot 1
+  step({key::CtrlEnd});
+  term.type("Second").key(Enter);  // slot 2
+  term.then([&] {
+    other.file().clearBuffer();
+    other.rec.DATE = static_cast<std::int32_t>(day());
+    other.file().GET(other.file().key(0));
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    other.rec.APPOINTMENT[0] = "Theirs";
+    other.file().PUT();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  });
+  term.idle().key(CtrlEnter);
+  std::string notice, slot1, slot2;
+  std::optional<AppRecord> between;
+  term.then([&] {
+    present();
+    notice = term.row(24, 2, 78);
+    slot1 = slotCell(1);
+    slot2 = slotCell(2);
+    between = onFile(day());
+  });
+  term.idle().key(CtrlEnter);
+  GET_APPTS(day());
+  EXPECT_EQ(notice, centre("Changed By Another user/station", 78));
+  EXPECT_EQ(slot1, "Theirs           ");
+  EXPECT_EQ(slot2, "Second           ");
+  ASSERT_TRUE(between);
+  EXPECT_EQ(between->APPOINTMENT[0].str(), "Theirs");
+  EXPECT_EQ(between->APPOINTMENT[1].str(), "");  // the refused save wrote nothing
+  auto r = onFile(day());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->APPOINTMENT[0].str(), "Theirs");
+  EXPECT_EQ(r->APPOINTMENT[1].str(), "Second");
+  EXPECT_EQ(r->AM, 2);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // client.
 #include "services/printing/output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "records/test_support.h"
+#include "services/printing/print_client.h"
 #include "services/records/plain_file.h"
 
 namespace quarv::test {
@@ -135,6 +138,41 @@ TEST_F(Output, ThePrintClientIsNeverTakenFromTheCurrentDirectory) {
   }
   std::filesystem::current_path(oldDir);
   setenv("PATH", oldPath.c_str(), 1);
+}
+
+// A print client that refuses every job with words of its own.
+TEST_F(Output, WhatThePrintClientSaysIsReadByTheProgramAndNeverPassedOn) {
+  std::string bin = tmp.file("bin");
+  std::filesystem::create_directory(bin);
+  writeAll(bin + "/lp", "#!/bin/sh\ncat > /dev/null\necho 'lp: no such queue' >&2\nexit 1\n");
+  ::chmod((bin + "/lp").c_str(), 0755);
+  const std::string oldPath = getenv("PATH");
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  std::string report = tmp.file("R.TXT");
+  writeAll(report, "text");
+  int saved = ::dup(STDERR_FILENO);
+  int caught = ::open(tmp.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(caught, STDERR_FILENO);
+
+  PrintClient job;
+  ASSERT_EQ(job.startJob("office"), 0);
+  job.input().writeAll("a report");
+  int jobCode = job.finish();
+  std::string jobProblem = job.problem(), jobSaid = job.clientSaid();
+  PrintClient file;
+  int fileCode = file.printFile(report);
+
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(caught);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(readAll(tmp.file("stderr.txt")), "");
+  EXPECT_EQ(jobCode, 999);
+  EXPECT_EQ(jobProblem, "the print queue \"office\" refused the job");
+  EXPECT_EQ(jobSaid, "lp: no such queue\n");
+  EXPECT_EQ(fileCode, 5);
+  EXPECT_EQ(file.problem(), "the print service's default queue refused the job");
+  EXPECT_EQ(file.clientSaid(), "lp: no such queue\n");
 }
 
 }  // namespace

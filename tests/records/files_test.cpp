@@ -512,10 +512,11 @@ TEST_F(Files, ACheckAndARebuildTellTheirStepsAndCounts) {
 
   t.f.verifyKeys(hook);
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  // The table is read once (its keys compared and its side of the digests
+  // made), then every index once.
   expectSteps({{"reading the records", "records", 10003, false},
                {"checking the pages", "records", 0, false},
-               {"comparing the keys", "records", 10003, false},
-               {"comparing the indexes", "key entries", 2 * entries, false}});
+               {"comparing the indexes", "key entries", entries, false}});
 
   t.f.CLOSE();
   told.clear();

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -322,6 +325,263 @@ TEST_F(Processes, AWriterKilledAtAnyMomentLosesNoWriteThatReturned) {
     t.f.CLOSE();
   }
   EXPECT_GT(total, 300);  // the writers got work done
+}
+
+// A station's file object of a directory-shaped, enciphered file.
+struct StationFile {
+  DirLike r;
+  RecordFile f{dirLikeLayout(), &r, r.MEMO.bytes.data()};
+  explicit StationFile(const std::string& path) {
+    f.setPath(path);
+    f.setPassword("stations under test");
+  }
+};
+
+// Several stations on one shared file, as the forms and the reports use it.
+class Stations : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  std::string path = tmp.file("DIRLIKE.DAT");
+  using File = StationFile;
+  void SetUp() override {
+    File made(path);
+    made.f.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    made.f.CLOSE();
+  }
+};
+
+// Every field and the memo of a save carry its token, so that a record
+// read back shows whether it is one station's whole save.
+void fill(DirLike& r, const std::string& token) {
+  for (auto* t : {&r.LASTNAME, &r.ALTEXT, &r.EXT}) *t = token;
+  r.FIRSTNAM = token.substr(0, 10);
+  r.ORGCODE = token;
+  r.LOCCODE = token;
+  r.EMPSTAT = token.substr(token.size() - 6);
+  r.COMMENT = token.substr(0, 1);
+  std::string memo;
+  while (memo.size() < 329) memo += token + "|";
+  r.MEMO = memo.substr(0, 329);
+}
+
+std::string tokenOf(const DirLike& r) { return r.LASTNAME.str(); }
+
+bool isWholeSave(const DirLike& r) {
+  DirLike expected;
+  std::memset(static_cast<void*>(&expected), ' ', sizeof expected);
+  fill(expected, tokenOf(r));
+  return std::memcmp(&expected, &r, sizeof r) == 0;
+}
+
+TEST_F(Stations, AReportSnapshotReadsTheFileAsItStoodWhileAnotherWrites) {
+  File mine(path);
+  mine.f.SHARE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  mine.f.clearBuffer();
+  fill(mine.r, "S0-000001");
+  mine.f.ADD();
+  ASSERT_EQ(ERRORCODE(), 0);
+
+  mine.f.beginSnapshot();
+  ASSERT_EQ(ERRORCODE(), 0);
+  Child other([&](Child& me) {
+    File f(path);
+    f.f.SHARE();
+    f.f.GET(1);
+    fill(f.r, "S1-000001");
+    f.f.PUT();  // a change of the record the snapshot has
+    f.f.clearBuffer();
+    fill(f.r, "S1-000002");
+    f.f.ADD();  // and a record it does not
+    me.tell(ERRORCODE() == 0 ? 'w' : 'n');
+    me.wait();
+    return 0;
+  });
+  ASSERT_EQ(other.hear(), 'w');
+  EXPECT_EQ(mine.f.RECORDS(), 1);
+  mine.f.SET(mine.f.key(0));
+  mine.f.NEXT();
+  EXPECT_EQ(tokenOf(mine.r), "S0-000001");
+  EXPECT_TRUE(mine.f.isEOF());
+  mine.f.endSnapshot();
+
+  // Outside a snapshot the next read sees what the other station wrote.
+  EXPECT_EQ(mine.f.RECORDS(), 2);
+  mine.f.GET(1);
+  EXPECT_EQ(tokenOf(mine.r), "S1-000001");
+  other.say('x');
+  EXPECT_EQ(other.join(), 0);
+}
+
+// What a station did, one line each: A ptr token (added), P ptr base token
+// (changed the record it had read as base), D ptr base (deleted it), and
+// the refusals it was told of: C ptr (changed by another), G ptr (gone),
+// H ptr (held past the wait, 43).
+struct Deed {
+  char op;
+  long ptr;
+  std::string base, token;
+};
+
+std::vector<Deed> readDeeds(const std::string& file) {
+  std::vector<Deed> deeds;
+  std::ifstream in(file);
+  Deed d;
+  while (in >> d.op >> d.ptr) {
+    d.base = d.token = "";
+    if (d.op == 'A') in >> d.token;
+    if (d.op == 'P') in >> d.base >> d.token;
+    if (d.op == 'D') in >> d.base;
+    deeds.push_back(d);
+  }
+  return deeds;
+}
+
+// One station: adds, changes and deletes as a form does (read, hold, read
+// again, compare, write), logging what it did and what it was told.
+int station(int id, const std::string& path, const std::string& log, int operations) {
+  StationFile s(path);
+  s.f.SHARE();
+  if (ERRORCODE() != 0) return 10;
+  std::ofstream out(log);
+  std::mt19937 rng(1000 + id);
+  int seq = 0;
+  auto token = [&] {
+    char t[16];
+    std::snprintf(t, sizeof t, "S%d-%06d", id, ++seq);
+    return std::string(t);
+  };
+  for (int i = 0; i < operations; ++i) {
+    int what = static_cast<int>(rng() % 10);
+    long count = s.f.RECORDS();
+    if (ERRORCODE() != 0) return 11;
+    if (what < 3 || count == 0) {
+      std::string t = token();
+      s.f.clearBuffer();
+      fill(s.r, t);
+      s.f.ADD();
+      if (ERRORCODE() == err::RecordHeld) {
+        out << "H 0\n";
+        continue;
+      }
+      if (ERRORCODE() != 0) return 12;
+      out << "A " << s.f.POINTER() << ' ' << t << '\n' << std::flush;
+      continue;
+    }
+    // The record a user would have on screen: one of the list.
+    s.f.SET(s.f.key(0));
+    s.f.SKIP(static_cast<long>(rng() % static_cast<unsigned long>(count)));
+    s.f.NEXT();
+    if (ERRORCODE() == err::RecordNotAvailable) continue;  // the list grew shorter meanwhile
+    if (ERRORCODE() != 0) return 13;
+    const long ptr = s.f.POINTER();
+    const DirLike seen = s.r;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));  // the user types
+    s.f.HOLD();
+    if (ERRORCODE() == err::RecordHeld) {
+      out << "H " << ptr << '\n';
+      continue;
+    }
+    if (ERRORCODE() != 0) return 14;
+    s.f.GET(ptr);
+    if (ERRORCODE() == err::RecordNotFound) {
+      s.f.RELEASE();
+      out << "G " << ptr << '\n';
+      continue;
+    }
+    if (ERRORCODE() != 0) return 15;
+    if (std::memcmp(&seen, &s.r, sizeof seen) != 0) {
+      s.f.RELEASE();
+      out << "C " << ptr << '\n';
+      continue;
+    }
+    if (what < 8) {
+      std::string t = token();
+      fill(s.r, t);
+      s.f.PUT();
+      if (ERRORCODE() != 0) return 16;
+      out << "P " << ptr << ' ' << tokenOf(seen) << ' ' << t << '\n' << std::flush;
+    } else {
+      s.f.DELETE();
+      if (ERRORCODE() != 0) return 17;
+      out << "D " << ptr << ' ' << tokenOf(seen) << '\n' << std::flush;
+    }
+  }
+  return 0;
+}
+
+// Eight stations at once. Every write a station made took as its base the
+// record it had read, so the saves of one record form one chain from its
+// add; a fork in that chain is a save lost without its station being
+// told. What is on file is the chain's last save, whole.
+TEST_F(Stations, EightStationsAddChangeAndDeleteWithoutALostSave) {
+  constexpr int kStations = 8, kOperations = 250;
+  std::vector<std::unique_ptr<Child>> children;
+  for (int id = 1; id <= kStations; ++id) {
+    std::string log = tmp.file("station" + std::to_string(id) + ".log");
+    children.push_back(std::make_unique<Child>([&, id, log](Child& me) {
+      me.wait();  // all start together
+      return station(id, path, log, kOperations);
+    }));
+  }
+  for (auto& c : children) c->say('g');
+  for (auto& c : children) EXPECT_EQ(c->join(), 0);
+
+  std::map<long, std::string> added;
+  std::map<long, std::multimap<std::string, Deed>> writes;  // by base
+  int told = 0, saves = 0;
+  for (int id = 1; id <= kStations; ++id) {
+    for (const Deed& d : readDeeds(tmp.file("station" + std::to_string(id) + ".log"))) {
+      if (d.op == 'A') {
+        EXPECT_FALSE(added.contains(d.ptr)) << "pointer " << d.ptr << " given twice";
+        added[d.ptr] = d.token;
+      } else if (d.op == 'P' || d.op == 'D') {
+        writes[d.ptr].emplace(d.base, d);
+        ++saves;
+      } else {
+        ++told;
+      }
+    }
+  }
+  File check(path);
+  check.f.OPEN();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  long alive = 0;
+  for (auto& [ptr, first] : added) {
+    std::string last = first;
+    bool deleted = false;
+    auto& chain = writes[ptr];
+    std::size_t followed = 0;
+    for (;;) {
+      ASSERT_LE(chain.count(last), 1u) << "two saves of record " << ptr << " both read " << last;
+      auto next = chain.find(last);
+      if (next == chain.end()) break;
+      ++followed;
+      ASSERT_FALSE(deleted) << "record " << ptr << " saved after its delete";
+      if (next->second.op == 'D')
+        deleted = true;
+      else
+        last = next->second.token;
+      if (deleted) break;
+    }
+    EXPECT_EQ(followed, chain.size()) << "a save of record " << ptr << " read no save on file";
+    check.f.GET(ptr);
+    if (deleted) {
+      EXPECT_EQ(ERRORCODE(), err::RecordNotFound) << ptr;
+      continue;
+    }
+    ASSERT_EQ(ERRORCODE(), 0) << ptr;
+    ++alive;
+    EXPECT_EQ(tokenOf(check.r), last) << ptr;
+    EXPECT_TRUE(isWholeSave(check.r)) << ptr;
+  }
+  EXPECT_EQ(check.f.RECORDS(), alive);
+  check.f.verifyKeys();
+  EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+  // How much of a contest it was depends on the machine; it is shown, not
+  // judged.
+  std::printf("%zu records added, %d saves, %d refusals told\n", added.size(), saves, told);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reports/report_output.h"
 #include "reports/temporary_file.h"
 #include "services/values/program_end.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -260,6 +261,37 @@ TEST_F(ReportTest, ATemporaryNameThatExistsIsDrawnAgainAndNeverWrittenThrough) {
   EXPECT_EQ(read(path("victim")), "keep me");
   EXPECT_TRUE(fs::is_symlink(path(first)));
   EXPECT_EQ(filesLike("$T"), std::vector<std::string>{first});
+}
+
+// A read that fails anywhere in a run ends the program through the error
+// check with that failure: never a report that looks complete. The run
+// reads the count first, then one row ahead of each record.
+TEST_F(ReportTest, AReadThatFailsInTheRunEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  addAll(directRecords());
+  const struct {
+    const char* what;
+    void (*report)();
+    int code;
+    long after;  // rows read well before it
+  } cases[] = {
+      {"the first record, locked", RPT_LASTNAME, err::RecordHeld, 1},
+      {"a record further on, locked", RPT_LASTNAME, err::RecordHeld, 3},
+      {"a record further on, the disk", RPT_LASTNAME, err::OsError, 3},
+      {"a damaged page", RPT_DEPART, err::InvalidDataFile, 2},
+      {"the record read again at a group's end", RPT_EMPSTAT, err::RecordHeld, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          toDisk("OUT.TXT");
+          DIRECT.injectReadFault(c.code, c.after);
+          c.report();
+        },
+        ::testing::ExitedWithCode(1), errorLogLineOf(c.code, ""))
+        << c.what;
+  }
 }
 
 // The file goes with the program, however it ends.

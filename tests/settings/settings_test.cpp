@@ -102,6 +102,17 @@ TEST(Settings, ReadsEveryKey) {
   EXPECT_EQ(s.printer("LPT1").name, "");
 }
 
+// Stations: alone unless the file says shared, and the written file says
+// which, so that an installation sees the choice it has.
+TEST(Settings, StationsAreAloneUnlessShared) {
+  EXPECT_EQ(parseSettings(kGood, "x.conf").stations, Settings::Stations::Alone);
+  Settings s = parseSettings(kGood + "stations = shared\n", "x.conf");
+  EXPECT_EQ(s.stations, Settings::Stations::Shared);
+  EXPECT_EQ(parseSettings(settingsText(s), "x.conf").stations, Settings::Stations::Shared);
+  s.stations = Settings::Stations::Alone;
+  EXPECT_NE(settingsText(s).find("\nstations = alone\n"), std::string::npos);
+}
+
 TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
   struct Case {
     std::string extra;  // appended to a good file
@@ -113,6 +124,7 @@ TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
       {"password.data = Sextet\n", "line 9: \"password.data\" is set twice"},
       {"printer.LPT7 = queue:x\n", "line 9: unknown printer port \"LPT7\""},
       {"printer.LPT1 = Doorway\n", "line 9: a printer is"},
+      {"stations = Several\n", "line 9: \"stations\" is \"alone\" or \"shared\""},
   };
   for (const Case& c : cases) {
     try {
@@ -121,7 +133,8 @@ TEST(Settings, FaultsNameTheLineAndNeverTheValue) {
     } catch (const SettingsError& e) {
       std::string what = e.what();
       EXPECT_NE(what.find(c.says), std::string::npos) << what;
-      for (auto secret : {"Harbor", "Lanterns", "Sextet", "Purple", "Doorway", "00112233"})
+      for (auto secret :
+           {"Harbor", "Lanterns", "Sextet", "Purple", "Doorway", "Several", "00112233"})
         EXPECT_EQ(what.find(secret), std::string::npos) << what;
     }
   }

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -208,6 +210,94 @@ TEST(RealTerminal, WritesOnlyWhatChanged) {
   EXPECT_LT(oneRow, 200u);
   EXPECT_LT(oneRow * 10, first);
   EXPECT_EQ(pty.screen.row(12).substr(0, 3 + 2), "\u2551 S");
+}
+
+// The write calls this process makes while `action` runs.
+long writesDuring(const std::function<void()>& action) {
+  auto writes = [] {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long value = 0;
+    while (io >> name >> value)
+      if (name == "syscw:") return value;
+    return -1L;
+  };
+  long before = writes();
+  action();
+  return writes() - before;
+}
+
+// Frames of a list screen as keys change it: rows of other text, the bar
+// moved, renditions of every kind, short and long runs of changed cells.
+Frame changedFrame(std::mt19937& rng, Frame f) {
+  static constexpr std::uint8_t kAttrs[] = {0x1F, 0x1E, 0x70, 0x07, 0x0F, 0x8C, 0x4E, 0x08, 0xF1};
+  const int rows = 1 + int(rng() % 16);
+  for (int i = 0; i < rows; ++i) {
+    int row = 1 + int(rng() % kRows), col = 1 + int(rng() % kCols);
+    int width = 1 + int(rng() % (kCols - col + 1));
+    std::uint8_t attr = kAttrs[rng() % std::size(kAttrs)];
+    for (int c = col; c < col + width; ++c) {
+      // mostly letters and blanks, now and then a line-drawing glyph
+      std::uint8_t ch = rng() % 8 == 0 ? std::uint8_t(0xB0 + rng() % 48)
+                                       : std::uint8_t(rng() % 4 ? 'a' + rng() % 26 : ' ');
+      f[row - 1][c - 1] = {ch, rng() % 3 ? attr : kAttrs[rng() % std::size(kAttrs)]};
+    }
+  }
+  return f;
+}
+
+TEST(RealTerminal, EachFrameLeavesInOneWriteAndShowsWhatWasPresented) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  std::mt19937 rng(5);
+  Frame f = boxFrame();
+  term->present(f, {});
+  pty.sync();
+  Cursor cursor;
+  for (int round = 0; round < 60; ++round) {
+    f = changedFrame(rng, f);
+    cursor = {int(rng() % (kRows + 1)), 1 + int(rng() % kCols), rng() % 2 == 0};
+    EXPECT_EQ(writesDuring([&] { term->present(f, cursor); }), 1) << "round " << round;
+    pty.sync();
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kCols; ++c) {
+        const Cell& cell = f[r - 1][c - 1];
+        CellStyle want = cellStyle(cell.attr, 256);
+        VtermScreen::Look got = pty.screen.look(r, c);
+        ASSERT_EQ(pty.screen.glyph(r, c), cp437ToUnicode(cell.ch)) << r << "," << c;
+        ASSERT_EQ(got.fg, want.fg) << r << "," << c << " round " << round;
+        ASSERT_EQ(got.bg, want.bg) << r << "," << c << " round " << round;
+        ASSERT_EQ(got.blink, want.blink) << r << "," << c << " round " << round;
+      }
+    }
+    if (cursor.row >= 1) {
+      EXPECT_TRUE(pty.screen.cursorVisible());
+      EXPECT_EQ(pty.screen.cursorRow(), cursor.row);
+      EXPECT_EQ(pty.screen.cursorCol(), cursor.col);
+    } else {
+      EXPECT_FALSE(pty.screen.cursorVisible());
+    }
+  }
+  EXPECT_EQ(writesDuring([&] { term->present(f, cursor); }), 0) << "nothing changed";
+}
+
+TEST(RealTerminal, ABellDueWhenAFrameIsPresentedGoesInTheFramesWrite) {
+  PtyTerminal pty;
+  auto term = pty.open();
+  term->present(boxFrame(), {});
+  pty.sync();
+  term->beep(800, 20);  // rings at once; the next waits 0.2 s behind it
+  term->beep(800, 20);
+  pty.sync();
+  EXPECT_EQ(pty.screen.bells(), 1);
+  Frame f = boxFrame();
+  put(f, 5, 5, "changed");
+  // Wait until the second bell is due, then present: one write for both.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_EQ(writesDuring([&] { term->present(f, {}); }), 1);
+  pty.sync();
+  EXPECT_EQ(pty.screen.bells(), 2);
+  EXPECT_EQ(pty.screen.row(5).substr(6, 7), "changed");  // after the frame's 3-byte glyph
 }
 
 TEST(RealTerminal, CentresTheScreenInALargerTerminal) {

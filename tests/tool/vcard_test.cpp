@@ -118,12 +118,12 @@ TEST(ToolVcard, ReadsTheFormsThatAddressBooksWrite) {
        "ADR;TYPE=HOME:;;12 Elm\\nRear;Oslo;;0150;Norway\r\nNOTE:one\\ntwo\r\n"
        "BDAY:1990-01-01\r\nEND:VCARD\r\n",
        "Jane,Doe,\"Doe , Sons\",555-0002,,555-0001,555-0003,jane@doe.example,12 Elm,Rear,"
-       "Oslo,,Norway,0150,,\"one\ntwo\"",
-       "BDAY has no field"},
+       "Oslo,,Norway,0150,,\"one\ntwo\nBirthday: 1990-01-01\"",
+       "BDAY has no field; in the memo as \"Birthday\""},
       {"2.1 with quoted-printable and bare types, LF line ends",
        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=\n"
        "=C3=BCrgen\nTEL;WORK;VOICE:0711 1\nTEL;HOME:0711 2\nTEL;CELL:0170 3\nEND:VCARD\n",
-       "Jürgen,Müller,,0711 1,,0711 2,,,,,,,,,,", "TEL has no field"},
+       "Jürgen,Müller,,0711 1,,0711 2,,,,,,,,,,Mobile: 0170 3", "TEL has no field"},
       {"4.0 without N: the name from FN",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Mary Ann Lee\r\nKIND:individual\r\nEND:VCARD\r\n",
        "Mary Ann,Lee,,,,,,,,,,,,,,", ""},
@@ -140,9 +140,12 @@ TEST(ToolVcard, ReadsTheFormsThatAddressBooksWrite) {
   }
 }
 
-TEST(ToolVcard, BadInputNamesTheCardAndWritesNothing) {
+// Only text that is not vCard is refused, with its card and line.
+TEST(ToolVcard, TextThatIsNoVcardNamesTheCardAndWritesNothing) {
   const std::string good = "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Good;Guy;;;\r\nEND:VCARD\r\n";
-  const std::string longName(13, 'L');
+  std::string many = "BEGIN:VCARD\r\nN:Many;;;;\r\n";
+  for (int i = 0; i < 10001; ++i) many += "TEL:1\r\n";
+  many += "END:VCARD\r\n";
   struct Case {
     const char* name;
     std::string cards;
@@ -151,20 +154,20 @@ TEST(ToolVcard, BadInputNamesTheCardAndWritesNothing) {
   const std::vector<Case> cases = {
       {"no END", good + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Lost;;;;\r\n",
        "card 2 (line 5): the card has no END"},
-      {"unknown version", good + "BEGIN:VCARD\r\nVERSION:5.0\r\nN:X;;;;\r\nEND:VCARD\r\n",
-       "card 2 (line 6): VERSION 5.0 is not known"},
       {"invalid UTF-8",
        good + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:B\xff"
               "d;;;;\r\nEND:VCARD\r\n",
        "card 2 (line 7): N is not valid UTF-8"},
-      {"a name too long",
-       good + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:" + longName + ";;;;\r\nEND:VCARD\r\n",
-       "card 2 (line 7): N is longer than the 12 characters of ADD:LAST"},
-      {"a character the program lacks",
-       good + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ōta;;;;\r\nEND:VCARD\r\n",
-       "card 2 (line 7): N holds"},
+      {"an overlong UTF-8 form", good + "BEGIN:VCARD\r\nN:B\xc0\xafx;;;;\r\nEND:VCARD\r\n",
+       "card 2 (line 6): N is not valid"},
+      {"a line that is no content line",
+       good + "BEGIN:VCARD\r\nN:A;;;;\r\nthis is no vCard\r\nEND:VCARD\r\n",
+       "card 2 (line 7): a line that is no content line"},
+      {"a line outside a card", good + "N:Stray;;;;\r\n", "card 2 (line 5): \"N\" outside a card"},
       {"the last card broken",
        good + good + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:X;;;;\r\nEND:VCARX\r\n", "card 3"},
+      {"more properties than a card may hold", many,
+       "card 1 (line 10002): more than 10000 properties in one card"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,14 +182,142 @@ TEST(ToolVcard, BadInputNamesTheCardAndWritesNothing) {
   }
 }
 
-TEST(ToolVcard, TruncateCutsAndListsEachCut) {
+// The row of the first record of a file, as exported CSV without its header.
+std::string firstRow(const ToolDir& dir, const char* file) {
+  std::string csv = ok(dir, {"export", file}).out;
+  std::string row = csv.substr(csv.find("\r\n") + 2);
+  return row.substr(0, row.find("\r\n"));
+}
+
+// One case for each rule of reading other programs' cards: where each
+// value lands, what is listed, what the export writes back, and that our
+// own export read again changes nothing.
+TEST(ToolVcard, EveryValueLandsWholeInItsFieldOrInTheMemo) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string card;  // between BEGIN and END
+    std::string row;
+    std::vector<std::string> listed, exported;
+  };
+  const std::vector<Case> cases = {
+      {"no VERSION, bare types, numbered parameters",
+       "ADDRESS",
+       "N:Doe;Jane\r\nTEL;HOME:555 0101\r\nEMAIL;PREF;INTERNET:jane@doe.example\r\n"
+       "EMAIL;1;INTERNET:jd@home.example\r\n",
+       "Jane,Doe,,555 0101,,,,jane@doe.example,,,,,,,,E-mail: jd@home.example",
+       {"card 1 (line 5): EMAIL has no field; in the memo as \"E-mail\""},
+       {"EMAIL:jd@home.example", "TEL;TYPE=work,voice:555 0101"}},
+      {"a number longer than its field",
+       "ADDRESS",
+       "VERSION:3.0\r\nN:Muller;Ina\r\nTEL;TYPE=WORK:+41 22 555 0102\r\nTEL;TYPE=HOME:555 0103\r\n",
+       "Ina,Muller,,,,555 0103,,,,,,,,,,Work phone: +41 22 555 0102",
+       {"TEL \"+41 22 555 0102\" is longer than the 12 characters of ADD:PHONE; in the memo as "
+        "\"Work phone\""},
+       {"TEL;TYPE=work:+41 22 555 0102"}},
+      {"the first number without a work number",
+       "DIRECT",
+       "N:Lee;Al\r\nTEL;TYPE=CELL:0170 1\r\nTEL;TYPE=HOME:0711 2\r\nTEL;TYPE=PAGER:99\r\n",
+       "Lee,Al,,0170 1,0711 2,,,,Pager: 99",
+       {"TEL has no field; in the memo as \"Pager\""},
+       {"TEL;TYPE=pager:99"}},
+      {"one name word as address books write it",
+       "ADDRESS",
+       "FN:Cher\r\nN:Cher;Cher\r\n",
+       ",Cher,,,,,,,,,,,,,,",
+       {},
+       {"N:Cher;;;;", "FN:Cher\r\n"}},
+      {"one name word in FN alone",
+       "DIRECT",
+       "VERSION:4.0\r\nFN:Prince\r\n",
+       "Prince,,,,,,,,",
+       {},
+       {"FN:Prince\r\n"}},
+      {"letters the code page lacks",
+       "ADDRESS",
+       "VERSION:4.0\r\nFN:Bjørn Sørensen\r\nN:Sørensen;Bjørn;;;\r\nORG:Łódź Ltd\r\n",
+       "Bjorn,Sorensen,Lódz Ltd,,,,,,,,,,,,,\"Name: S\\u00F8rensen;Bj\\u00F8rn;;;\n"
+       "Organisation: \\u0141ód\\u017A Ltd\"",
+       {"N \"Sørensen\" is spelt \"Sorensen\" in ADD:LAST",
+        "ORG \"Łódź Ltd\" is spelt \"Lódz Ltd\"", "in the memo as \"Name\""},
+       {"FN:Bjørn Sørensen\r\n", "N:Sørensen;Bjørn;;;\r\n", "ORG:Łódź Ltd\r\n"}},
+      {"properties without a field, groups, an unknown version",
+       "ADDRESS",
+       "VERSION:5.0\r\nN:Roe;Rick\r\nitem1.URL:https://roe.example\r\nitem1.X-ABLabel:blog\r\n"
+       "BDAY:1970-05-04\r\nANNIVERSARY:2001-06-01\r\nNICKNAME:Ricky,Rix\r\nTITLE:Chief\\, Ops\r\n"
+       "X-SKYPE;TYPE=work:rick.roe\r\nNOTE:Met at the fair\r\n",
+       "Rick,Roe,,,,,,,,,,,,,,\"Met at the fair\nWeb: https://roe.example\nX-ABLABEL: blog\n"
+       "Birthday: 1970-05-04\nAnniversary: 2001-06-01\nNickname: Ricky,Rix\nTitle: Chief, Ops\n"
+       "X-SKYPE;TYPE=work: rick.roe\"",
+       {"VERSION 5.0 is not known; read as 4.0", "URL has no field; in the memo as \"Web\""},
+       {"URL:https://roe.example", "X-ABLABEL:blog", "BDAY:1970-05-04", "ANNIVERSARY:2001-06-01",
+        "NICKNAME:Ricky,Rix", "TITLE:Chief\\, Ops", "X-SKYPE;TYPE=work:rick.roe",
+        "NOTE:Met at the fair"}},
+      {"2.1 quoted-printable in Latin-1, a long memo entry wrapped",
+       "DIRECT",
+       "VERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FCn;Eva\r\n"
+       "URL:https://example.com/a/very/long/address/that/goes/past/one/memo/line\r\n",
+       "Grün,Eva,,,,,,,\"Web: https://example.com/a/very/long/address/th\n"
+       " at/goes/past/one/memo/line\"",
+       {},
+       {"URL:https://example.com/a/very/long/address/that/goes/past/one/memo/line"}},
+      {"a street of two lines and a post office box",
+       "ADDRESS",
+       "N:Ash;Al\r\nADR;TYPE=HOME:PO Box 7;;1 Elm\\nRear;Oslo;;0150;Norway\r\n",
+       "Al,Ash,,,,,,,1 Elm,Rear,Oslo,,Norway,0150,,Home address: PO Box 7;;1 Elm\\nRear;Oslo;;0150;"
+       "Norway",
+       {"ADR holds \"PO Box 7\", which has no field; in the memo as \"Home address\""},
+       {"ADR;TYPE=home:PO Box 7;;1 Elm\\nRear;Oslo;;0150;Norway"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolDir dir;
+    dir.init();
+    ToolRun r =
+        ok(dir, {"import", c.file, "--vcard"}, "BEGIN:VCARD\r\n" + c.card + "END:VCARD\r\n");
+    for (const std::string& l : c.listed) EXPECT_NE(r.out.find(l), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1 card added, 0 updated"), std::string::npos) << r.out;
+    EXPECT_EQ(firstRow(dir, c.file), c.row);
+    std::string cards = ok(dir, {"export", c.file, "--vcard"}).out;
+    for (const std::string& e : c.exported) EXPECT_NE(cards.find(e), std::string::npos) << cards;
+
+    ToolRun again = ok(dir, {"import", c.file, "--vcard"}, cards);
+    EXPECT_NE(again.out.find("0 cards added, 0 updated, 1 unchanged"), std::string::npos)
+        << again.out;
+    ToolDir other;
+    other.init();
+    ok(other, {"import", c.file, "--vcard"}, cards);
+    EXPECT_EQ(firstRow(other, c.file), c.row);
+    EXPECT_EQ(withoutUids(ok(other, {"export", c.file, "--vcard"}).out), withoutUids(cards));
+  }
+}
+
+// When the memo is full too, the card is refused; --truncate then cuts
+// the values into their fields and leaves out the rest, each listed.
+TEST(ToolVcard, AFullMemoRefusesTheCardUnlessTruncateCuts) {
+  std::string card = "BEGIN:VCARD\r\nN:Full;Memo\r\nTEL;TYPE=WORK:+41 22 555 0102\r\n";
+  for (int i = 1; i <= 7; ++i) card += "EMAIL:mail" + std::to_string(i) + "@example.com\r\n";
+  card += "EMAIL:last@example.com\r\nEND:VCARD\r\n";
   ToolDir dir;
   dir.init();
-  ToolRun r = ok(dir, {"import", "ADDRESS", "--vcard", "--truncate"},
-                 "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Abcdefghijklmnop;Q;;;\r\nEND:VCARD\r\n");
-  EXPECT_NE(r.out.find("card 1 (line 3): N cut to 12 characters for ADD:LAST"), std::string::npos)
-      << r.out;
-  EXPECT_NE(ok(dir, {"export", "ADDRESS"}).out.find("Q,Abcdefghijkl,"), std::string::npos);
+  ToolRun refused = dir.run({"import", "DIRECT", "--vcard"}, card);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.oneLineError()) << refused.err;
+  EXPECT_NE(refused.err.find("card 1 (line 1): the memo's 7 lines of 47 cannot hold"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir.data() / "DIRECT.DAT"));
+
+  ToolRun cut = ok(dir, {"import", "DIRECT", "--vcard", "--truncate"}, card);
+  EXPECT_NE(cut.out.find("card 1 (line 3): TEL cut to 12 characters for DIR:EXT"),
+            std::string::npos)
+      << cut.out;
+  EXPECT_NE(cut.out.find("card 1 (line 11): EMAIL left out, the memo is full"), std::string::npos)
+      << cut.out;
+  EXPECT_EQ(firstRow(dir, "DIRECT"),
+            "Full,Memo,,+41 22 555 0,,,,,\"E-mail: mail1@example.com\nE-mail: mail2@example.com\n"
+            "E-mail: mail3@example.com\nE-mail: mail4@example.com\nE-mail: mail5@example.com\n"
+            "E-mail: mail6@example.com\nE-mail: mail7@example.com\"");
 }
 
 // Debian's python3-vobject, a vCard library that address books use: what

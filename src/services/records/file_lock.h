@@ -37,6 +37,14 @@ class FileLock {
   int fd_ = -1;
 };
 
+// The other processes that have the file open, as the system tells
+// (their open descriptors, their locks): "process 4711 (quarv3)"; empty
+// when it does not tell.
+std::string processesUsing(const std::string& path);
+
+// True when the file or folder lives on a network file system.
+bool onNetworkFileSystem(const std::string& path);
+
 // 2 when the folder of path exists, else 3 (PATH NOT FOUND).
 int missingFileCode(const std::string& path);
 

@@ -121,23 +121,43 @@ int PlainHandle::writeAll(std::string_view bytes) {
 
 // ---- TextWriter -----------------------------------------------------------
 
-void TextWriter::create(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_WRONLY | O_CREAT | O_TRUNC);
+namespace {
+
+Status opened(int code) { return Status(code); }
+
+// A write that failed leaves its text behind; later writes give it again.
+Status keepFailure(std::string& broken, int code) {
+  if (code == err::OsError && broken.empty()) broken = ERROR();
+  return Status(code);
 }
 
-void TextWriter::append(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_WRONLY | O_CREAT | O_APPEND);
+Status stillFailed(const std::string& broken) {
+  setOsError(broken);
+  return Status(err::OsError);
 }
 
-void TextWriter::writeLine(std::string_view text) {
+}  // namespace
+
+Status TextWriter::create(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_WRONLY | O_CREAT | O_TRUNC));
+}
+
+Status TextWriter::append(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_WRONLY | O_CREAT | O_APPEND));
+}
+
+Status TextWriter::writeLine(std::string_view text) {
+  if (!broken_.empty()) return stillFailed(broken_);
   std::string line(clipped(text));
   line += "\r\n";
-  file_.writeAll(line);
+  return keepFailure(broken_, file_.writeAll(line));
 }
 
-void TextWriter::writeFields(const std::vector<Field>& fields) {
+Status TextWriter::writeFields(const std::vector<Field>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
@@ -155,19 +175,22 @@ void TextWriter::writeFields(const std::vector<Field>& fields) {
       line.append(buf, r.ptr);
     }
   }
-  writeLine(line);
+  return writeLine(line);
 }
 
-void TextWriter::close() {
-  if (file_.close() == err::None) setErrorCode(err::None);
+Status TextWriter::close() {
+  broken_.clear();  // the failure was told by the write that met it
+  const int code = file_.close();
+  if (code == err::None) setErrorCode(err::None);
+  return Status(code);
 }
 
 // ---- TextReader -----------------------------------------------------------
 
-void TextReader::open(const std::string& name) {
-  close();
-  if (checkFileName(name) != err::None) return;
-  if (file_.open(name, O_RDONLY) != err::None) return;
+Status TextReader::open(const std::string& name) {
+  (void)close();  // whatever came of the file before, this one starts afresh
+  if (int code = checkFileName(name)) return Status(code);
+  if (int code = file_.open(name, O_RDONLY)) return Status(code);
   struct stat st {};
   ::fstat(file_.fd(), &st);
   size_ = static_cast<long>(st.st_size);
@@ -176,14 +199,15 @@ void TextReader::open(const std::string& name) {
   ended_ = false;
   buffer_.clear();
   bufferStart_ = 1;
+  return Status(err::None);
 }
 
-void TextReader::setPosition(long position) {
+Status TextReader::setPosition(long position) {
   position_ = position < 1 ? 1 : position;
   ended_ = false;
   setErrorCode(file_.isOpen() ? err::None : err::FileNotOpen);
+  return currentStatus();
 }
-
 // Makes sure that the buffer holds the byte at position_; 0 or the error.
 int TextReader::fill() {
   long offset = position_ - bufferStart_;
@@ -238,28 +262,38 @@ std::string TextReader::readLine(int width) {
   return line;
 }
 
-void TextReader::close() {
-  file_.close();
+Status TextReader::close() {
+  (void)file_.close();  // nothing was written that a failed close could lose
   size_ = 0;
   setErrorCode(err::None);
+  return Status(err::None);
 }
 
 // ---- FixedFile ------------------------------------------------------------
 
-void FixedFile::create(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_RDWR | O_CREAT | O_TRUNC);
+Status FixedFile::create(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_RDWR | O_CREAT | O_TRUNC));
 }
 
-void FixedFile::open(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  file_.open(name, O_RDWR);
+Status FixedFile::open(const std::string& name) {
+  broken_.clear();
+  if (int code = checkFileName(name)) return Status(code);
+  return opened(file_.open(name, O_RDWR));
 }
 
-void FixedFile::append(std::string_view record) {
-  if (!file_.isOpen()) return setErrorCode(err::FileNotOpen);
-  if (::lseek(file_.fd(), 0, SEEK_END) < 0) return setOsError(std::strerror(errno));
-  file_.writeAll(record);
+Status FixedFile::append(std::string_view record) {
+  if (!file_.isOpen()) {
+    setErrorCode(err::FileNotOpen);
+    return Status(err::FileNotOpen);
+  }
+  if (!broken_.empty()) return stillFailed(broken_);
+  if (::lseek(file_.fd(), 0, SEEK_END) < 0) {
+    setOsError(std::strerror(errno));
+    return keepFailure(broken_, err::OsError);
+  }
+  return keepFailure(broken_, file_.writeAll(record));
 }
 
 std::string FixedFile::read(long position, int size) {
@@ -287,18 +321,22 @@ std::string FixedFile::read(long position, int size) {
   return out;
 }
 
-void FixedFile::close() {
-  if (file_.close() == err::None) setErrorCode(err::None);
+Status FixedFile::close() {
+  broken_.clear();  // the failure was told by the write that met it
+  const int code = file_.close();
+  if (code == err::None) setErrorCode(err::None);
+  return Status(code);
 }
 
-void removePlainFile(const std::string& name) {
-  if (checkFileName(name) != err::None) return;
-  if (fileIsOpenInProgram(name)) return setErrorCode(err::FileAlreadyOpen);
-  if (::unlink(name.c_str()) != 0) {
-    osFailure(errno, name);
-    return;
+Status removePlainFile(const std::string& name) {
+  if (int code = checkFileName(name)) return Status(code);
+  if (fileIsOpenInProgram(name)) {
+    setErrorCode(err::FileAlreadyOpen);
+    return Status(err::FileAlreadyOpen);
   }
+  if (::unlink(name.c_str()) != 0) return Status(osFailure(errno, name));
   setErrorCode(err::None);
+  return Status(err::None);
 }
 
 }  // namespace quarv

@@ -1,6 +1,10 @@
 // Plain files: text written and read by lines, comma-
 // separated text, and files of fixed-length records. Every operation sets
-// the error code; names are checked first (error 13 INVALID DATA).
+// the error code, and those of the text and fixed-length files return it as
+// their Status; names are checked first (error 13 INVALID DATA). A text
+// file or fixed-length file whose write failed stays failed until closed:
+// later writes return that failure and write nothing, so that no line
+// lands after a gap.
 //
 // Names: letters, digits and # $ % & ' ( ) ! - _ ` { } \ . : @ as on DOS,
 // and "/" so that a name can hold a path on Linux. A backslash is an
@@ -12,6 +16,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "services/values/error.h"
 
 namespace quarv {
 
@@ -50,19 +56,20 @@ class PlainHandle {
 class TextWriter {
  public:
   // Empties the file or makes it.
-  void create(const std::string& name);
+  Status create(const std::string& name);
   // Writes at the end, making the file when it is missing.
-  void append(const std::string& name);
-  void writeLine(std::string_view text);
+  Status append(const std::string& name);
+  Status writeLine(std::string_view text);
   // One comma-separated line: texts in double quotes (an inner double
   // quote becomes a blank, trailing blanks go), numbers as they are.
   using Field = std::variant<std::string, long long, double>;
-  void writeFields(const std::vector<Field>& fields);
-  void close();
+  Status writeFields(const std::vector<Field>& fields);
+  Status close();
   bool isOpen() const { return file_.isOpen(); }
 
  private:
   PlainHandle file_;
+  std::string broken_;  // the text of the write failure it stays in
 };
 
 // A text file read by lines. A line ends at LF or Ctrl-Z (Ctrl-Z also ends
@@ -71,16 +78,17 @@ class TextWriter {
 // the width are dropped and the rest is blank-padded.
 class TextReader {
  public:
-  void open(const std::string& name);
-  // The next line as exactly width characters.
+  Status open(const std::string& name);
+  // The next line as exactly width characters; the error code says whether
+  // it could be read (34 at the end).
   std::string readLine(int width);
   // Byte positions count from 1: the byte that the next read starts at.
   long position() const { return position_; }
-  void setPosition(long position);
+  Status setPosition(long position);
   // Bytes taken by the last read, its line end included.
   long bytesRead() const { return lastBytes_; }
   bool atEnd() const { return ended_ || position_ > size_; }
-  void close();
+  Status close();
 
  private:
   int fill();
@@ -96,20 +104,21 @@ class TextReader {
 // A file of fixed-length records without line structure.
 class FixedFile {
  public:
-  void create(const std::string& name);  // empties it or makes it
-  void open(const std::string& name);
-  void append(std::string_view record);
-  // size bytes from the byte position (counted from 1); error 33 when the
-  // file holds fewer bytes there.
+  Status create(const std::string& name);  // empties it or makes it
+  Status open(const std::string& name);
+  Status append(std::string_view record);
+  // size bytes from the byte position (counted from 1); the error code is
+  // 33 when the file holds fewer bytes there.
   std::string read(long position, int size);
-  void close();
+  Status close();
 
  private:
   PlainHandle file_;
+  std::string broken_;  // the text of the write failure it stays in
 };
 
 // Removes a plain file: 2 when it does not exist, 13 for a bad name, 51
 // when the program has it open.
-void removePlainFile(const std::string& name);
+Status removePlainFile(const std::string& name);
 
 }  // namespace quarv

@@ -14,6 +14,7 @@
 // that a shared file never keeps a read open between operations.
 #include "services/records/record_file.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -66,6 +67,21 @@ std::string updateSql(const FileLayout& layout) {
 
 bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 
+// Failures of the storage itself, after which nothing read or written can
+// be trusted: the file stays failed. A full disk is not one of them (the
+// write is undone whole and the next one may find room).
+bool isStorageFailure(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // ---- engine helpers -------------------------------------------------------
@@ -73,7 +89,46 @@ bool isCorrupt(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT; }
 int RecordFile::Impl::fail(int rc) {
   if (isCorrupt(rc)) markSuspect();
   if ((rc & 0xFF) == SQLITE_FULL) diskFull = true;
-  return records::reportEngineError(db, rc);
+  int code = records::reportEngineError(db, rc);
+  if (isStorageFailure(rc)) breakDown(code);
+  return code;
+}
+
+void RecordFile::Impl::breakDown(int code) {
+  if (broken || code == err::None) return;
+  broken = code;
+  brokenText = errorText(code);
+}
+
+int RecordFile::Impl::stuck() {
+  if (broken == err::OsError) {
+    setOsError(brokenText);
+  } else {
+    setErrorCode(broken);
+  }
+  return broken;
+}
+
+bool RecordFile::Impl::faultDue() {
+  if (faultCode == err::None) return false;
+  if (faultAfter > 0) {
+    --faultAfter;
+    return false;
+  }
+  return true;
+}
+
+int RecordFile::Impl::injectedFault() {
+  if (faultCode == err::OsError) {
+    setOsError(std::strerror(EIO));
+    breakDown(err::OsError);
+  } else {
+    setErrorCode(faultCode);
+    if (faultCode == err::InvalidDataFile) breakDown(faultCode);
+  }
+  const int code = faultCode;
+  if (code == err::RecordHeld) faultCode = err::None;  // the other station lets go
+  return code;
 }
 
 Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {
@@ -113,7 +168,16 @@ void RecordFile::Impl::resetStreams() {
 }
 
 void RecordFile::Impl::endRead() {
-  if (shared) resetStreams();
+  // A shared file keeps no read open between operations, so that the next
+  // one sees what other processes wrote; inside a snapshot it may.
+  if (shared && !snapshot) resetStreams();
+}
+
+void RecordFile::Impl::endSnapshot() {
+  if (!snapshot) return;
+  snapshot = false;
+  resetStreams();
+  if (db && !sqlite3_get_autocommit(db)) records::execute(db, "COMMIT");  // it wrote nothing
 }
 
 void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
@@ -157,7 +221,7 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
     if (s.stmt && !s.stmt->ready()) {
       s.stmt = nullptr;
       s.done = true;
-      s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
+      s.error = streamError = fail(sqlite3_errcode(db));
     }
     return;
   }
@@ -198,13 +262,20 @@ void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
   if ((s.stmt && !s.stmt->ready()) || (s.next && !s.next->ready())) {
     s.stmt = s.next = nullptr;
     s.done = true;
-    s.error = streamError = records::reportEngineError(db, sqlite3_errcode(db));
+    s.error = streamError = fail(sqlite3_errcode(db));
   }
 }
 
 bool RecordFile::Impl::fetch(Stream& s) {
   if (s.rowReady) return true;
   while (!s.done && s.stmt) {
+    if (faultDue()) {
+      s.stmt->reset();
+      s.error = injectedFault();
+      s.stmt = nullptr;
+      s.done = true;
+      break;
+    }
     int rc = s.stmt->step();
     if (rc == SQLITE_ROW) {
       s.rowReady = true;
@@ -240,14 +311,17 @@ bool RecordFile::Impl::loadRow(Statement& s, int dataCol, int memoCol) {
   if (data.size() != static_cast<size_t>(layout.recordLength)) {
     markSuspect();
     setErrorCode(err::InvalidDataFile);
+    breakDown(err::InvalidDataFile);
     return false;
   }
   std::memcpy(rec, data.data(), data.size());
   const size_t m = static_cast<size_t>(layout.memoSize());
   if (memo != nullptr && m > 0) {
+    // A blank memo is stored as NULL: nothing to copy, and no pointer to
+    // copy from.
     std::string_view text = s.columnBlob(memoCol);
     size_t n = std::min(text.size(), m);
-    std::memcpy(memo, text.data(), n);
+    if (n > 0) std::memcpy(memo, text.data(), n);
     std::memset(memo + n, ' ', m - n);
   }
   return true;
@@ -292,6 +366,7 @@ void RecordFile::Impl::bindRecord(Statement& s) {
 // ---- writes ---------------------------------------------------------------
 
 int RecordFile::Impl::beginWrite(std::chrono::milliseconds wait) {
+  endSnapshot();
   deadline = std::chrono::steady_clock::now() + wait;
   int rc = records::execute(db, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) return err::None;
@@ -308,6 +383,7 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
     setErrorCode(err::FileNotOpen);
     return err::FileNotOpen;
   }
+  if (broken) return stuck();
   resetStreams();
   if (!holding && !batch) {
     if (int code = beginWrite(writeWait)) return code;
@@ -326,11 +402,14 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
     setErrorCode(code);  // a failed statement undid itself; the batch goes on
     return code;
   }
+  // The anchor first, while the write lock keeps every other station out.
+  if (code == err::None) code = advanceAnchor();
   if (code == err::None) {
     deadline = std::chrono::steady_clock::now() + writeWait;
     int rc = records::execute(db, "COMMIT");
     if (rc != SQLITE_OK) code = fail(rc);
   }
+  dueAnchor = {};
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = false;
   dropLogAfterFullDisk();
@@ -354,7 +433,8 @@ void RecordFile::Impl::dropLogAfterFullDisk() {
 }
 
 // The pointer the next record gets (never one used before) and its seal,
-// chained to the newest record's.
+// chained to the newest record's; in a file that falls short of its
+// anchor, after the anchored records and chained to the anchored seal.
 int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
   Statement& last = stmtFor(lastSeal,
                             "SELECT ptr, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
@@ -362,9 +442,11 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
   if (!last.ready()) return fail(sqlite3_errcode(db));
   int rc = last.step();
   std::string previous;
+  long long newest = 0;
   ptr = 1;
   if (rc == SQLITE_ROW) {
-    ptr = std::max(last.columnInt(0), last.columnInt(2)) + 1;
+    newest = last.columnInt(0);
+    ptr = std::max(newest, last.columnInt(2)) + 1;
     previous = last.columnBlob(1);
   }
   last.reset();
@@ -377,10 +459,34 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
       ptr = seq.columnInt(0) + 1;
     }
   }
-  seal = sealKey.empty() ? std::string()
-                         : records::sealOf(sealKey, previous, ptr,
-                                           {reinterpret_cast<const char*>(rec),
-                                            static_cast<size_t>(layout.recordLength)});
+  nextAnchor = {};
+  records::Anchor anchor = dueAnchor;  // what this transaction's adds have reached
+  int code = sealKey.empty() || anchor.set() ? err::None : readAnchor(anchor);
+  if (code != err::None && code != err::FileNotFound) return code;
+  const bool anchored = anchor.set() && anchor.holds;
+  if (anchored && newest <= anchor.last) {
+    ptr = std::max(ptr, anchor.last + 1);
+    previous = anchor.head;
+  }
+  if (sealKey.empty()) {
+    seal.clear();
+    return err::None;
+  }
+  seal = records::sealOf(
+      sealKey, previous, ptr,
+      {reinterpret_cast<const char*>(rec), static_cast<size_t>(layout.recordLength)});
+  if (code == err::FileNotFound || anchorKeeper == nullptr) return err::None;  // no keeper
+  long long from = anchored ? anchor.from : 0;
+  if (from == 0) {
+    // The first anchor covers the records sealed before it.
+    Statement first;
+    if (first.prepare(db, "SELECT min(ptr) FROM records WHERE seal IS NOT NULL") == SQLITE_OK &&
+        first.step() == SQLITE_ROW && !first.columnIsNull(0)) {
+      from = first.columnInt(0);
+    }
+    if (from == 0) from = ptr;
+  }
+  nextAnchor = {.from = from, .last = ptr, .head = seal};
   return err::None;
 }
 
@@ -405,6 +511,7 @@ int RecordFile::Impl::doAdd() {
   s.reset();
   if (rc != SQLITE_DONE) return fail(rc);
   current = sqlite3_last_insert_rowid(db);
+  if (nextAnchor.set()) dueAnchor = nextAnchor;
   return err::None;
 }
 
@@ -548,12 +655,18 @@ const std::string& RecordFile::path() const {
   return impl_->path;
 }
 
-void RecordFile::OPEN() { impl_->open(true, false); }
-void RecordFile::SHARE() { impl_->open(false, false); }
-void RecordFile::CREATE() { impl_->create(); }
+Status RecordFile::OPEN() { return Status(impl_->open(true, false)); }
+Status RecordFile::SHARE() { return Status(impl_->open(false, false)); }
+Status RecordFile::CREATE() { return Status(impl_->create()); }
 void RecordFile::CLOSE() {
   impl_->close();
   setErrorCode(err::None);
+}
+Status RecordFile::failure() const { return Status(impl_->broken); }
+
+void RecordFile::injectReadFault(int code, long after) {
+  impl_->faultCode = code;
+  impl_->faultAfter = after;
 }
 namespace {
 // The hook of a long call, for as long as the call runs.
@@ -571,11 +684,16 @@ class ReportingTo {
 };
 }  // namespace
 
-void RecordFile::BUILD() { BUILD(ProgressHook{}); }
+Status RecordFile::BUILD() { return BUILD(ProgressHook{}); }
 
-void RecordFile::BUILD(const ProgressHook& progress) {
+Status RecordFile::BUILD(const ProgressHook& progress) {
   ReportingTo reporting(*impl_, progress);
-  if (impl_->open(true, true) == err::None && impl_->rebuild() != err::None) impl_->close();
+  if (impl_->open(true, true) == err::None && impl_->rebuild() != err::None) {
+    const Status failed = currentStatus();
+    impl_->close();
+    return failed;
+  }
+  return currentStatus();
 }
 bool RecordFile::isOpen() const { return impl_->db != nullptr; }
 
@@ -586,25 +704,34 @@ bool validKey(const RecordFile* self, const Key& key) {
 }
 }  // namespace
 
-void RecordFile::SET() {
+namespace {
+Status refuse(int code) {
+  setErrorCode(code);
+  return Status(code);
+}
+}  // namespace
+
+Status RecordFile::SET() {
   Impl& m = *impl_;
   m.resetStreams();
   m.order = -1;
   m.fwd = {Bound::Min};
   m.bwd = {Bound::Max};
-  setErrorCode(m.db ? err::None : err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  return refuse(m.db ? err::None : err::FileNotOpen);
 }
 
-void RecordFile::SET(const Key& key) {
-  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
-  SET();
+Status RecordFile::SET(const Key& key) {
+  if (!validKey(this, key)) return refuse(err::InvalidKeyDeclaration);
+  const Status set = SET();
   impl_->order = key.index;
+  return set;
 }
 
-void RecordFile::SET(const Key& key, KeyValue) { SET(key, keyValue, 0); }
+Status RecordFile::SET(const Key& key, KeyValue) { return SET(key, keyValue, 0); }
 
-void RecordFile::SET(const Key& key, KeyValue, long pointer) {
-  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
+Status RecordFile::SET(const Key& key, KeyValue, long pointer) {
+  if (!validKey(this, key)) return refuse(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
   m.resetStreams();
   m.order = key.index;
@@ -617,7 +744,8 @@ void RecordFile::SET(const Key& key, KeyValue, long pointer) {
   // At a value alone: NEXT from its first record, PREVIOUS from its last.
   m.fwd.ptr = pointer > 0 ? pointer : 0;
   m.bwd.ptr = pointer > 0 ? pointer : LLONG_MAX;
-  setErrorCode(m.db ? err::None : err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  return refuse(m.db ? err::None : err::FileNotOpen);
 }
 
 records::Stream& RecordFile::Impl::synced(bool forward) {
@@ -634,6 +762,7 @@ records::Stream& RecordFile::Impl::synced(bool forward) {
 // returns the same record).
 void RecordFile::Impl::step(bool forward) {
   if (!db) return setErrorCode(err::FileNotOpen);
+  if (broken) return (void)stuck();
   Way ahead = way(forward), behind = way(!forward);
   streamError = 0;
   records::Stream& stream = synced(forward);
@@ -656,11 +785,15 @@ void RecordFile::Impl::step(bool forward) {
 
 bool RecordFile::Impl::atEnd(bool forward) {
   if (!db) return true;
+  if (broken) {
+    endFailure = stuck();
+    return true;
+  }
   int saved = ERRORCODE();
   records::Stream& stream = synced(forward);
   bool more = fetch(stream);
   // A read that failed ends a loop all the same, and says why.
-  int failure = stream.error;
+  int failure = endFailure = stream.error;
   endRead();
   setErrorCode(failure ? failure : saved);
   return !more;
@@ -670,6 +803,11 @@ bool RecordFile::Impl::atEnd(bool forward) {
 // record is at dataCol, the memo after it; the pointer is `pointer`, or
 // column 0 when that is 0.
 void RecordFile::Impl::getRow(Statement& s, int dataCol, long long pointer) {
+  if (faultDue()) {
+    s.reset();
+    injectedFault();
+    return endRead();
+  }
   int rc = s.step();
   if (rc == SQLITE_ROW) {
     long long ptr = pointer ? pointer : s.columnInt(0);
@@ -686,12 +824,19 @@ void RecordFile::Impl::getRow(Statement& s, int dataCol, long long pointer) {
   endRead();
 }
 
-void RecordFile::NEXT() { impl_->step(true); }
-void RecordFile::PREVIOUS() { impl_->step(false); }
+Status RecordFile::NEXT() {
+  impl_->step(true);
+  return currentStatus();
+}
+Status RecordFile::PREVIOUS() {
+  impl_->step(false);
+  return currentStatus();
+}
 
-void RecordFile::SKIP(long n) {
+Status RecordFile::SKIP(long n) {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
   m.streamError = 0;
   Bound last;
   long moved = 0;
@@ -736,32 +881,49 @@ void RecordFile::SKIP(long n) {
   }
   if (!m.streamError) setErrorCode(err::None);
   m.endRead();
+  return currentStatus();
 }
 
 bool RecordFile::isEOF() const { return impl_->atEnd(true); }
 bool RecordFile::isBOF() const { return impl_->atEnd(false); }
 
-void RecordFile::GET(long pointer) {
+// The end test's own failure only: the code in force before it stays
+// what it was when the read ahead worked.
+Status RecordFile::atEOF(bool& end) const {
+  impl_->endFailure = impl_->db ? 0 : err::FileNotOpen;
+  end = impl_->atEnd(true);
+  return Status(impl_->endFailure);
+}
+Status RecordFile::atBOF(bool& end) const {
+  impl_->endFailure = impl_->db ? 0 : err::FileNotOpen;
+  end = impl_->atEnd(false);
+  return Status(impl_->endFailure);
+}
+
+Status RecordFile::GET(long pointer) {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
   if (pointer == 0) {
     m.current = 0;
-    return setErrorCode(err::None);
+    return refuse(err::None);
   }
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   Statement& s = m.stmtFor(m.getByPtr, "SELECT data, memo FROM records WHERE ptr = ?1");
-  if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
+  if (!s.ready()) return Status(m.fail(sqlite3_errcode(m.db)));
   s.bindInt(1, pointer);
   m.getRow(s, 0, pointer);
+  return currentStatus();
 }
 
-void RecordFile::GET(const Key& key) {
-  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
+Status RecordFile::GET(const Key& key) {
+  if (!validKey(this, key)) return refuse(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
   const KeyDef& k = layout_.keys[key.index];
   if (k.excludeBlank && records::keyIsBlank(layout_, k, m.rec)) {
-    return setErrorCode(err::RecordNotFound);
+    return refuse(err::RecordNotFound);
   }
   records::keyImage(layout_, k, m.rec, m.image);
   m.deadline = std::chrono::steady_clock::now() + writeWait;
@@ -769,45 +931,54 @@ void RecordFile::GET(const Key& key) {
   m.order = key.index;
   Statement& s = m.keyStmt(&OrderStatements::getByKey);
   m.order = saved;
-  if (!s.ready()) return (void)m.fail(sqlite3_errcode(m.db));
+  if (!s.ready()) return Status(m.fail(sqlite3_errcode(m.db)));
   s.bindBlob(1, m.image);
   m.getRow(s, 1, 0);
+  return currentStatus();
 }
 
-void RecordFile::PUT() { impl_->write(&Impl::doPut); }
-void RecordFile::ADD() { impl_->write(&Impl::doAdd); }
-void RecordFile::DELETE() { impl_->write(&Impl::doDelete); }
+Status RecordFile::PUT() { return Status(impl_->write(&Impl::doPut)); }
+Status RecordFile::ADD() { return Status(impl_->write(&Impl::doAdd)); }
+Status RecordFile::DELETE() { return Status(impl_->write(&Impl::doDelete)); }
 
-void RecordFile::HOLD() {
+Status RecordFile::HOLD() {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (m.holding || m.batch) return setErrorCode(err::None);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (m.holding || m.batch) return refuse(err::None);
   m.resetStreams();
   m.holding = m.beginWrite(holdWait) == err::None;
   if (m.holding) setErrorCode(err::None);
+  return currentStatus();
 }
 
-void RecordFile::RELEASE() {
+Status RecordFile::RELEASE() {
   Impl& m = *impl_;
   if (m.db && m.holding) {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");  // a hold writes nothing of its own
   }
   m.holding = false;
-  setErrorCode(err::None);
+  if (m.broken) return Status(m.stuck());
+  return refuse(err::None);
 }
 
 long RecordFile::POINTER() const { return static_cast<long>(impl_->current); }
 
 long RecordFile::RECORDS() {
+  long n = 0;
+  (void)RECORDS(n);  // the error code tells the callers of this form
+  return n;
+}
+
+Status RecordFile::RECORDS(long& n) {
   Impl& m = *impl_;
-  if (!m.db) {
-    setErrorCode(err::FileNotOpen);
-    return 0;
-  }
+  n = 0;
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (m.faultDue()) return Status(m.injectedFault());
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   Statement& s = m.stmtFor(m.count, "SELECT value FROM meta WHERE name = 'records'");
-  long n = 0;
   int rc = s.ready() ? s.step() : sqlite3_errcode(m.db);
   if (rc == SQLITE_ROW) {
     n = static_cast<long>(s.columnInt(0) + (m.keysDropped ? m.droppedAdds : 0));
@@ -817,7 +988,7 @@ long RecordFile::RECORDS() {
   }
   if (s.ready()) s.reset();
   m.endRead();
-  return n;
+  return currentStatus();
 }
 
 void RecordFile::clearBuffer(int how) {
@@ -825,10 +996,11 @@ void RecordFile::clearBuffer(int how) {
   setErrorCode(err::None);
 }
 
-void RecordFile::cacheKey(const Key& key, double fraction) {
-  if (!validKey(this, key)) return setErrorCode(err::InvalidKeyDeclaration);
+Status RecordFile::cacheKey(const Key& key, double fraction) {
+  if (!validKey(this, key)) return refuse(err::InvalidKeyDeclaration);
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
   // The engine's page cache grows to hold that share of the file's pages
   // (never below its usual 64 MiB); pages stay in it until released.
   Statement s;
@@ -841,7 +1013,7 @@ void RecordFile::cacheKey(const Key& key, double fraction) {
   if (kib < 65536) kib = 65536;
   std::string sql = "PRAGMA cache_size = -" + std::to_string(kib);
   records::execute(m.db, sql.c_str());
-  setErrorCode(err::None);
+  return refuse(err::None);
 }
 
 void RecordFile::releaseCache() {
@@ -849,17 +1021,18 @@ void RecordFile::releaseCache() {
   setErrorCode(err::None);
 }
 
-void RecordFile::beginBatch() {
+Status RecordFile::beginBatch() {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (m.batch) return setErrorCode(err::None);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (m.batch) return refuse(err::None);
   m.resetStreams();
   m.endBulk();
   if (m.holding) {
     m.holding = false;
     m.batch = true;
     m.batchBase = m.storedCount();
-    return setErrorCode(err::None);
+    return refuse(err::None);
   }
   m.batch = m.beginWrite(writeWait) == err::None;
   if (m.batch) {
@@ -869,11 +1042,16 @@ void RecordFile::beginBatch() {
     records::execute(m.db, "PRAGMA cache_size = -1048576");
     setErrorCode(err::None);
   }
+  return currentStatus();
 }
 
-void RecordFile::endBatch() {
+Status RecordFile::endBatch() {
   Impl& m = *impl_;
-  if (!m.db || !m.batch) return setErrorCode(m.db ? err::None : err::FileNotOpen);
+  if (!m.db || !m.batch) return refuse(m.db ? err::None : err::FileNotOpen);
+  if (m.broken) {
+    cancelBatch();  // nothing of a batch on a failed file is kept
+    return Status(m.stuck());
+  }
   m.resetStreams();
   if (m.keysDropped && m.restoreKeys() != err::None) {
     // Nothing of the batch is kept when its orders cannot be made.
@@ -881,28 +1059,58 @@ void RecordFile::endBatch() {
     records::execute(m.db, "ROLLBACK");
     records::execute(m.db, "PRAGMA cache_size = -65536");
     m.batch = false;
+    m.dueAnchor = {};
     m.endBulk();
     m.dropLogAfterFullDisk();
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
     if (code != err::OsError) setErrorCode(code);
-    return;
+    return Status(code);
   }
   m.endBulk();
   m.batch = false;
   m.deadline = std::chrono::steady_clock::now() + writeWait;
+  if (int code = m.advanceAnchor()) {
+    records::execute(m.db, "ROLLBACK");
+    records::execute(m.db, "PRAGMA cache_size = -65536");
+    return refuse(code);
+  }
   int rc = records::execute(m.db, "COMMIT");
   records::execute(m.db, "PRAGMA cache_size = -65536");
   if (rc != SQLITE_OK) {
-    m.fail(rc);
+    const Status failed(m.fail(rc));
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
     m.dropLogAfterFullDisk();
-    return;
+    return failed;
   }
+  return refuse(err::None);
+}
+
+Status RecordFile::beginSnapshot() {
+  Impl& m = *impl_;
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (!m.shared || m.snapshot || m.holding || m.batch) return refuse(err::None);
+  m.resetStreams();
+  m.deadline = std::chrono::steady_clock::now() + writeWait;
+  // The snapshot is taken at the first read of the transaction: read now.
+  int rc = records::execute(m.db, "BEGIN");
+  if (rc == SQLITE_OK) rc = records::execute(m.db, "SELECT count(*) FROM meta");
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
+    return Status(m.fail(rc));
+  }
+  m.snapshot = true;
+  return refuse(err::None);
+}
+
+void RecordFile::endSnapshot() {
+  impl_->endSnapshot();
   setErrorCode(err::None);
 }
 
 void RecordFile::cancelBatch() {
   Impl& m = *impl_;
+  m.dueAnchor = {};
   if (m.db && m.batch) {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
@@ -930,6 +1138,17 @@ RecordFile::SealCheck RecordFile::checkSeals() {
   }
   m.resetStreams();
   m.deadline = std::chrono::steady_clock::now() + writeWait;
+  records::Anchor anchor;
+  check.anchorError = m.readAnchor(anchor);
+  if (check.anchorError == err::FileNotFound) check.anchorError = 0;  // no keeper: no anchor
+  if (anchor.set()) {
+    check.anchor = {static_cast<long>(anchor.from), static_cast<long>(anchor.last), anchor.holds};
+  }
+  // From the anchor's first record on, every record must be there and sealed.
+  const bool anchored = anchor.set() && anchor.holds;
+  auto pushBreak = [&](SealBreak::Kind kind, long long first, long long last) {
+    check.breaks.push_back({kind, static_cast<long>(first), static_cast<long>(last)});
+  };
   Statement s;
   int rc = s.prepare(m.db,
                      "SELECT ptr, data, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
@@ -943,23 +1162,32 @@ RecordFile::SealCheck RecordFile::checkSeals() {
     ++check.records;
     const long long ptr = s.columnInt(0);
     highest = s.columnInt(3);
-    if (s.columnIsNull(2)) {
-      if (sealing) {
-        check.breaks.push_back(
-            {SealBreak::Unsealed, static_cast<long>(ptr), static_cast<long>(ptr)});
+    const bool unsealed = s.columnIsNull(2);
+    const bool mustBeSealed = sealing || (anchored && ptr >= anchor.from);
+    // The pointers skipped since the record before are records removed
+    // once the chain has begun (before an unsealed start they cannot be
+    // told), and anywhere from the anchor's first record on.
+    long long from = before + 1;
+    bool told = sealing || (check.unsealedAtStart == 0 && !unsealed);
+    if (!told && anchored) {
+      from = std::max(from, anchor.from);
+      told = true;
+    }
+    const bool gap = told && ptr > from;
+    if (gap) pushBreak(SealBreak::Removed, from, ptr - 1);
+    if (unsealed) {
+      if (mustBeSealed) {
+        pushBreak(SealBreak::Unsealed, ptr, ptr);
       } else {
         ++check.unsealedAtStart;
       }
     } else {
-      const bool gap = ptr != before + 1 && (sealing || check.unsealedAtStart == 0);
-      if (gap) {
-        check.breaks.push_back(
-            {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(ptr - 1)});
-      } else if (m.sealKey.empty() ||
-                 records::sealOf(m.sealKey, previous, ptr, s.columnBlob(1)) != s.columnBlob(2)) {
-        // After a gap the seal before is gone, and this one cannot be told.
-        check.breaks.push_back(
-            {SealBreak::Altered, static_cast<long>(ptr), static_cast<long>(ptr)});
+      // After a gap the seal before is gone, and this one cannot be told.
+      if (!gap && (m.sealKey.empty() ||
+                   records::sealOf(m.sealKey, previous, ptr, s.columnBlob(1)) != s.columnBlob(2))) {
+        pushBreak(SealBreak::Altered, ptr, ptr);
+      } else if (anchored && ptr == anchor.last && s.columnBlob(2) != anchor.head) {
+        pushBreak(SealBreak::Altered, ptr, ptr);  // not the record the anchor was sealed with
       }
       sealing = true;
     }
@@ -970,22 +1198,40 @@ RecordFile::SealCheck RecordFile::checkSeals() {
     m.fail(rc);
     return check;
   }
-  if (sealing && highest > before) {
-    check.breaks.push_back(
-        {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(highest)});
+  check.newest = static_cast<long>(before);
+  // The newest records removed: the highest pointer used, and the anchor,
+  // say how far the file reached.
+  long long end = sealing ? highest : 0;
+  if (anchored) end = std::max(end, anchor.last);
+  if (end > before) {
+    pushBreak(SealBreak::Removed,
+              anchored && !sealing ? std::max(before + 1, anchor.from) : before + 1, end);
   }
   setErrorCode(err::None);
   return check;
 }
 
-void RecordFile::verifyKeys(const ProgressHook& progress) {
+Status RecordFile::verifyKeys(const ProgressHook& progress) {
   Impl& m = *impl_;
   ReportingTo reporting(m, progress);
-  if (!m.db) return setErrorCode(err::FileNotOpen);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
   m.resetStreams();
-  if (m.keysDropped && m.restoreKeys() != err::None) return;
+  if (m.keysDropped) {
+    if (int code = m.restoreKeys()) return Status(code);
+  }
+  // The check reads the file in several passes: on a shared file they all
+  // read one snapshot, so that another process's write between two passes
+  // is never taken for keys out of step.
+  const bool ownSnapshot = m.shared && !m.snapshot && !m.holding && !m.batch;
+  if (ownSnapshot) {
+    if (Status s = beginSnapshot(); !s) return s;
+  }
   m.deadline = std::chrono::steady_clock::now() + writeWait;
-  setErrorCode(m.deepCheck());
+  const int code = m.deepCheck();
+  if (ownSnapshot) m.endSnapshot();
+  if (code != err::OsError) setErrorCode(code);
+  return Status(code);
 }
 
 }  // namespace quarv

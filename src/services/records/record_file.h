@@ -44,6 +44,13 @@
 // write too). A write outside a hold waits up to 5 s for another's, then
 // 43. PUT and DELETE without a current record give 33, of a record that
 // is gone 35; a unique key clash 40, and nothing is written.
+//
+// Results. Every operation that can fail returns its Status (and sets the
+// error code as well). A file that met a real failure of its storage (the
+// disk refused a read or write: 999; the file is damaged: 36) stays failed:
+// every later operation returns that failure at once, without touching the
+// file, until CLOSE (and a new OPEN) resets it, so that nothing can go on
+// half-read or half-written. Refusals (35, 40, 43 ...) are not kept.
 #pragma once
 
 #include <chrono>
@@ -55,6 +62,7 @@
 
 #include "services/records/cipher_key.h"
 #include "services/records/layout.h"
+#include "services/values/error.h"
 
 namespace quarv {
 
@@ -107,66 +115,109 @@ class RecordFile {
   void setPath(const std::string& path);
   const std::string& path() const;
 
-  void OPEN();    // for this program alone
-  void SHARE();   // other processes may open it too
-  void CREATE();  // new, empty, left open for this program alone; 54 when !mayCreate
-  void CLOSE();   // harmless when not open
-  void BUILD();   // opens for this program alone and rebuilds every key
+  Status OPEN();    // for this program alone
+  Status SHARE();   // other processes may open it too
+  Status CREATE();  // new, empty, left open for this program alone; 54 when !mayCreate
+  void CLOSE();     // harmless when not open; resets a failed file
+  Status BUILD();   // opens for this program alone and rebuilds every key
   // BUILD, telling its hook how far it has come.
-  void BUILD(const ProgressHook& progress);
+  Status BUILD(const ProgressHook& progress);
   bool isOpen() const;
+  // The failure the file stays in (see Results above); ok while it has none.
+  Status failure() const;
 
-  void SET();                                        // record order, before the first
-  void SET(const Key& key);                          // before the first in key order
-  void SET(const Key& key, KeyValue);                // at the value in the buffer
-  void SET(const Key& key, KeyValue, long pointer);  // at exactly that record
-  void NEXT();
-  void PREVIOUS();
-  void SKIP(long n);
+  Status SET();                                        // record order, before the first
+  Status SET(const Key& key);                          // before the first in key order
+  Status SET(const Key& key, KeyValue);                // at the value in the buffer
+  Status SET(const Key& key, KeyValue, long pointer);  // at exactly that record
+  Status NEXT();
+  Status PREVIOUS();
+  Status SKIP(long n);
   // EOF and BOF are C library macros, hence the names.
   bool isEOF() const;
   bool isBOF() const;
+  // The same tests for loops that must not take a failure for an end: `end`
+  // as isEOF or isBOF answer, and the read ahead's failure, if any (end is
+  // then true as well).
+  Status atEOF(bool& end) const;
+  Status atBOF(bool& end) const;
 
-  void GET(long pointer);    // 35 when gone, buffer untouched; 0 clears the position
-  void GET(const Key& key);  // the record whose key equals the buffer's value
-  void PUT();
-  void ADD();
-  void DELETE();
-  void HOLD();  // 43 when another process holds the file past a short wait
-  void RELEASE();
+  Status GET(long pointer);    // 35 when gone, buffer untouched; 0 clears the position
+  Status GET(const Key& key);  // the record whose key equals the buffer's value
+  Status PUT();
+  Status ADD();
+  Status DELETE();
+  Status HOLD();  // 43 when another process holds the file past a short wait
+  Status RELEASE();
 
   long POINTER() const;  // of the current record; 0 when none
-  long RECORDS();        // the number of records
+  // The number of records; 0 and the error code set when it cannot be read.
+  long RECORDS();
+  // The same, with its status.
+  Status RECORDS(long& count);
 
   // Blank the buffer and memo (0), or set them to the highest (positive)
   // or lowest (negative) values, to position at the end or start of a key.
   void clearBuffer(int how = 0);
 
   // Keep a fraction of a key's index in memory until released.
-  void cacheKey(const Key& key, double fraction);
+  Status cacheKey(const Key& key, double fraction);
   void releaseCache();
 
   // Many writes as one transaction (imports, seeding): the writes between
   // beginBatch and endBatch reach the disk together at endBatch, or not at
   // all. HOLD and RELEASE do nothing inside a batch; CLOSE drops an
   // unfinished batch.
-  void beginBatch();
-  void endBatch();
+  Status beginBatch();
+  Status endBatch();
   void cancelBatch();
+
+  // One consistent view of a shared file for a long read (a report run):
+  // from beginSnapshot to endSnapshot every read sees the file as it stood
+  // at beginSnapshot, while other processes go on writing. A write of this
+  // program (HOLD, PUT, ADD, DELETE, a batch) ends the snapshot first. On a
+  // file opened for this program alone, nobody else writes: nothing to do.
+  Status beginSnapshot();
+  void endSnapshot();
 
   // The full check of the keys against the records (reads every record
   // and every key entry): 0, or 46 when the keys must be rebuilt, or 36
   // when the records themselves are damaged.
-  void verifyKeys(const ProgressHook& progress = {});
+  Status verifyKeys(const ProgressHook& progress = {});
 
   // Sealed files (FileLayout::sealed): the secret whose key seals each
   // record added from now on (record_seal.h); without one, records are
   // added unsealed.
   void setSealSecret(std::string_view secret);
+  // The seal's anchor: how far the seal of this file has come (the first
+  // and the newest sealed record and the newest seal, under a code of the
+  // seal key), kept in the keeper, an enciphered file that a tool able to
+  // write this one cannot change. Every ADD writes it to the keeper before
+  // its own commit, while it holds this file's write lock, so that
+  // stations adding in turn move it on in turn and never back; a record
+  // whose commit fails after that leaves the anchor one record ahead (the
+  // check then finds that record removed). The keeper is opened for the
+  // moment of each write unless this process has it open already; when
+  // its file is missing the file is sealed without an anchor. Records
+  // added to a file that falls short of its anchor (cut, emptied, made
+  // again) go on after the anchored ones, chained to the anchored seal.
+  void setSealAnchor(const RecordFile* keeper);
+  struct SealAnchor {
+    long from = 0, last = 0;  // the pointers it covers; 0: there is none
+    bool holds = true;        // false: the keeper holds one its code does not prove
+  };
+  // The anchor as the keeper holds it. Sets the error code: 0, or why the
+  // keeper cannot be read (2 when its file is missing).
+  SealAnchor sealAnchor() const;
+  // True when the newest record's pointer is below the anchored one: the
+  // newest records, or all of them, are gone.
+  bool fallsShortOfItsAnchor();
+
   // Every record read against its seal in record order. A break names the
   // records by their pointers, which count the records in the order they
-  // were added. Sets the error code (0, or the failure that stopped the
-  // reading).
+  // were added. Once an anchor covers a record, every record from its
+  // first on must be there and sealed, and the file must reach its last.
+  // Sets the error code (0, or the failure that stopped the reading).
   struct SealBreak {
     enum Kind { Altered, Removed, Unsealed } kind;
     long first, last;  // the pointers of the records concerned
@@ -174,6 +225,9 @@ class RecordFile {
   struct SealCheck {
     long records = 0;
     long unsealedAtStart = 0;  // added before the file was sealed
+    long newest = 0;           // the pointer of the newest record
+    SealAnchor anchor;         // as read from the keeper
+    int anchorError = 0;       // why the keeper could not be read; 0: it could, or it is missing
     std::vector<SealBreak> breaks;
   };
   SealCheck checkSeals();
@@ -182,12 +236,35 @@ class RecordFile {
   // (default 1 s), and how long a write outside a hold waits (default 5 s).
   static void setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write);
 
+  // For tests only: once `after` rows have been read (rows are read by
+  // NEXT, PREVIOUS, SKIP, GET, RECORDS and the read ahead of the end tests),
+  // the next read fails as the storage would fail it: err::OsError as a
+  // disk that can no longer be read, err::InvalidDataFile as a damaged page
+  // (both kept, see Results), err::RecordHeld as a lock that another
+  // station holds for that one read. 0 stops it.
+  void injectReadFault(int code, long after = 0);
+
   // The storage side, defined and used inside services/records only.
   struct Impl;
 
  private:
   const FileLayout& layout_;
   std::unique_ptr<Impl> impl_;
+};
+
+// A snapshot of a file for the life of a scope; status() says whether it
+// began.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(RecordFile& file) : file_(file), status_(file_.beginSnapshot()) {}
+  ~ReadSnapshot() { file_.endSnapshot(); }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  Status status() const { return status_; }
+
+ private:
+  RecordFile& file_;
+  Status status_;
 };
 
 }  // namespace quarv

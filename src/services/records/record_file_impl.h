@@ -29,10 +29,13 @@
 //                   built from (key_image.h keyDefinition)
 //   TABLE meta      name, value: format (1), recordLength, memoSize,
 //                   records (the count), state ("ok", or "suspect" after
-//                   the engine met damage; then the next open checks all)
+//                   the engine met damage; then the next open checks all);
+//                   in the keeper of a sealed file's anchor also
+//                   "seal.NAME" (seal_anchor.cpp)
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +85,16 @@ struct Stream {
   bool active() const { return stmt != nullptr; }
 };
 
+// A sealed file's anchor (record_file.h SealAnchor), as the keeper's meta
+// table holds it under "seal.NAME": "FROM LAST HEAD CODE", the seal and
+// the code in hexadecimal (record_seal.h anchorCodeOf).
+struct Anchor {
+  long long from = 0, last = 0;  // 0: unset
+  std::string head;              // the seal of record `last`
+  bool holds = true;
+  bool set() const { return last > 0; }
+};
+
 }  // namespace records
 
 struct RecordFile::Impl {
@@ -100,6 +113,7 @@ struct RecordFile::Impl {
   bool shared = false;
   bool holding = false;
   bool batch = false;
+  bool snapshot = false;  // a read transaction of beginSnapshot is open
   bool covering = false;
   // A large batch on a file opened for this program alone drops the key
   // orders and the insert triggers, adds the rows to the records table
@@ -111,8 +125,13 @@ struct RecordFile::Impl {
   long long droppedAdds = 0;  // of those, added while the count trigger was gone
 
   records::Statement getByPtr, insert, update, erase, count, setSuspect;
-  records::Statement lastSeal;                     // sealed layouts: the newest record's seal
-  std::string sealKey;                             // 32 bytes; empty: records are added unsealed
+  records::Statement lastSeal;               // sealed layouts: the newest record's seal
+  std::string sealKey;                       // 32 bytes; empty: records are added unsealed
+  const RecordFile* anchorKeeper = nullptr;  // where the seal's anchor is kept
+  // The anchor that the adds of the open transaction have reached, written
+  // to the keeper before it commits (seal_anchor.cpp); unset outside one.
+  records::Anchor dueAnchor;
+  records::Anchor nextAnchor;                      // the anchor the add being made will reach
   std::vector<records::OrderStatements> keyStmts;  // per key
   records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
 
@@ -159,8 +178,18 @@ struct RecordFile::Impl {
   int checkSchemaObjects();  // 36 when the file holds an object the layer did not make
   int verifyStructure();
   int deepCheck();
-  // Each key's indexes hold exactly the table's rows with that key.
-  int compareIndexDigests();
+  // Each key's indexes hold exactly the table's rows with that key: the
+  // digest of an index's rows against the table's side (count and sum),
+  // made while the table was read.
+  struct IndexDigest {
+    std::string index;
+    int key = 0;
+    bool withRecord = false;  // the index carries the record and memo
+    long long count = 0;
+    std::uint64_t sum = 0;
+  };
+  std::vector<IndexDigest> indexDigests() const;
+  int compareIndexDigests(const std::vector<IndexDigest>& indexes);
   int configureConnection(sqlite3* c, bool exclusive);
   int makeDatabase(const std::string& file, sqlite3** out);
   int rebuildByCopy();
@@ -173,7 +202,18 @@ struct RecordFile::Impl {
   int createSchemaObjects(sqlite3* c);
 
   // record_file.cpp
-  int fail(int rc);       // the engine's rc as the error code; marks damage
+  int fail(int rc);  // the engine's rc as the error code; marks damage
+  // The failure the file stays in until it is closed (record_file.h,
+  // Results): 999 with its text, or 36; 0 while it has none.
+  int broken = 0;
+  std::string brokenText;
+  void breakDown(int code);
+  int stuck();  // sets the error code to the kept failure and returns it
+  // A test's injected read failure (RecordFile::injectReadFault).
+  int faultCode = 0;
+  long faultAfter = 0;
+  bool faultDue();
+  int injectedFault();    // reports it as the engine's failure would be
   bool diskFull = false;  // a failure of this write met a full disk
   void dropLogAfterFullDisk();
   records::Statement& stmtFor(records::Statement& s, const std::string& sql);
@@ -182,6 +222,8 @@ struct RecordFile::Impl {
   bool fetch(records::Stream& s);
   int streamError = 0;  // of the last fetch or start
   void resetStreams();
+  // Closes the read transaction of beginSnapshot, if one is open.
+  void endSnapshot();
   void endRead();
   bool loadRow(records::Statement& s, int dataCol, int memoCol);
   // One direction of reading: its stream, the bound it reads from, and
@@ -196,8 +238,9 @@ struct RecordFile::Impl {
   }
   // The stream of a direction, started at its bound when it is not there.
   records::Stream& synced(bool forward);
-  void step(bool forward);                                             // NEXT, PREVIOUS
-  bool atEnd(bool forward);                                            // isEOF, isBOF
+  void step(bool forward);   // NEXT, PREVIOUS
+  bool atEnd(bool forward);  // isEOF, isBOF
+  int endFailure = 0;        // of the last end test's read ahead
   void getRow(records::Statement& s, int dataCol, long long pointer);  // GET
   records::Bound rowBound(const records::Statement& s, bool inclusive) const;
   void computeImages();
@@ -205,6 +248,12 @@ struct RecordFile::Impl {
   int write(int (Impl::*op)());
   int doAdd();
   int sealNext(long long& ptr, std::string& seal);
+  // seal_anchor.cpp
+  struct KeeperUse;
+  int readAnchor(records::Anchor& anchor) const;  // 0 (unset when none), 2 no keeper, or why not
+  // The anchor of the sealed file `name` that this file keeps.
+  int readAnchorOf(std::string_view name, std::string_view key, records::Anchor& anchor);
+  int advanceAnchor();  // writes dueAnchor to the keeper; 0 or why not
   int doPut();
   int doDelete();
   void bindRecord(records::Statement& s);

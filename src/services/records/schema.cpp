@@ -80,22 +80,46 @@ std::uint64_t mix(std::uint64_t h) {  // the finaliser of splitmix64
   return h ^ (h >> 31);
 }
 
+// The hash of one row: its pointer, then each value's length (-1 for
+// NULL) and bytes, eight at a time.
+class RowHash {
+ public:
+  explicit RowHash(std::int64_t ptr) { word(static_cast<std::uint64_t>(ptr)); }
+  void value(const void* p, int n) {
+    word(static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
+    auto* b = static_cast<const unsigned char*>(p);
+    for (; n >= 8; n -= 8, b += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b, 8);
+      word(w);
+    }
+    if (n > 0) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b, static_cast<std::size_t>(n));
+      word(w ^ (static_cast<std::uint64_t>(n) << 56));
+    }
+  }
+  void null() { word(~0ull); }
+  std::uint64_t result() const { return mix(h_); }
+
+ private:
+  void word(std::uint64_t w) { h_ = (h_ ^ mix(w + 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull; }
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
 void digestStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* sum = static_cast<std::uint64_t*>(sqlite3_aggregate_context(ctx, sizeof(std::uint64_t)));
   if (!sum) return sqlite3_result_error_nomem(ctx);
-  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over lengths and bytes
-  auto feed = [&](const void* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-      h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-  };
-  std::int64_t ptr = sqlite3_value_int64(argv[0]);
-  feed(&ptr, sizeof ptr);
+  RowHash h(sqlite3_value_int64(argv[0]));
   for (int i = 1; i < argc; ++i) {
-    std::int32_t n = sqlite3_value_type(argv[i]) == SQLITE_NULL ? -1 : sqlite3_value_bytes(argv[i]);
-    feed(&n, sizeof n);
-    if (n > 0) feed(sqlite3_value_blob(argv[i]), static_cast<std::size_t>(n));
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      h.null();
+    } else {
+      const void* p = sqlite3_value_blob(argv[i]);
+      h.value(p, sqlite3_value_bytes(argv[i]));
+    }
   }
-  *sum += mix(h);
+  *sum += h.result();
   static_cast<RecordFile::Impl*>(sqlite3_user_data(ctx))->countCall();
 }
 
@@ -201,13 +225,16 @@ int RecordFile::Impl::configureConnection(sqlite3* c, bool exclusive) {
 }
 
 void RecordFile::Impl::close() {
+  broken = 0;  // a file opened again starts without the failure it met
+  brokenText.clear();
   if (db == nullptr) {
     lock.release();
     return;
   }
   resetStreams();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
-  holding = batch = false;
+  holding = batch = snapshot = false;
+  dueAnchor = {};
   endBulk();
   getByPtr.finalize();
   insert.finalize();
@@ -420,57 +447,97 @@ int RecordFile::Impl::verifyStructure() {
   return err::None;
 }
 
-int RecordFile::Impl::compareIndexDigests() {
-  // Each index is read once, and the table once for it.
-  beginStep("comparing the indexes", 2 * indexEntries(), "key entries");
-  auto digest = [&](const std::string& sql, long long& count, long long& sum) {
-    Statement s;
-    if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW) return false;
-    count = s.columnInt(0);
-    sum = s.columnInt(1);
-    return true;
-  };
+// The indexes of the keys, each with the columns its digest covers: a
+// key's order carries the record and memo when the file is covering.
+std::vector<RecordFile::Impl::IndexDigest> RecordFile::Impl::indexDigests() const {
+  std::vector<IndexDigest> out;
   for (size_t i = 0; i < layout.keys.size(); ++i) {
-    const std::string k = records::keyColumn(static_cast<int>(i));
-    std::vector<std::pair<std::string, std::string>> indexes = {
-        {"key" + std::to_string(i), covering ? "ptr, " + k + ", data, memo" : "ptr, " + k}};
+    out.push_back({"key" + std::to_string(i), static_cast<int>(i), covering});
     if (layout.keys[i].unique)
-      indexes.push_back({"key" + std::to_string(i) + "_unique", "ptr, " + k});
-    for (const auto& [index, columns] : indexes) {
-      const std::string rows = " WHERE " + k + " IS NOT NULL";
-      long long tableCount = 0, tableSum = 0, indexCount = 0, indexSum = 0;
-      if (!digest("SELECT count(*), quarv_digest(" + columns + ") FROM records NOT INDEXED" + rows,
-                  tableCount, tableSum) ||
-          !digest("SELECT count(*), quarv_digest(" + columns + ") FROM records INDEXED BY " +
-                      index + rows,
-                  indexCount, indexSum) ||
-          tableCount != indexCount || tableSum != indexSum)
-        return err::KeyMustBeRebuilt;
-    }
+      out.push_back({"key" + std::to_string(i) + "_unique", static_cast<int>(i), false});
+  }
+  return out;
+}
+
+int RecordFile::Impl::compareIndexDigests(const std::vector<IndexDigest>& indexes) {
+  // Each index is read once, in its order, against the table's side
+  // computed while the records were read.
+  beginStep("comparing the indexes", indexEntries(), "key entries");
+  for (const IndexDigest& d : indexes) {
+    const std::string k = records::keyColumn(d.key);
+    const std::string columns = d.withRecord ? "ptr, " + k + ", data, memo" : "ptr, " + k;
+    Statement s;
+    if (s.prepare(db, "SELECT count(*), quarv_digest(" + columns + ") FROM records INDEXED BY " +
+                          d.index + " WHERE " + k + " IS NOT NULL") != SQLITE_OK ||
+        s.step() != SQLITE_ROW || s.columnInt(0) != d.count ||
+        static_cast<std::uint64_t>(s.columnInt(1)) != d.sum)
+      return err::KeyMustBeRebuilt;
   }
   return err::None;
 }
 
 int RecordFile::Impl::deepCheck() {
   const long records = static_cast<long>(storedCount());
+  const size_t keys = layout.keys.size();
+  std::vector<IndexDigest> indexes = indexDigests();
   // The records first: when they cannot all be read, no rebuild helps.
+  // The one reading of the table also compares every key column with the
+  // image of its record and makes the table's side of every index's
+  // digest.
   beginStep("reading the records", records);
+  keyEntries.assign(keys, 0);
+  bool keysAgree = true;
   {
+    std::string sql = "SELECT ptr, data, memo";
+    for (size_t i = 0; i < keys; ++i) sql += ", " + records::keyColumn(static_cast<int>(i));
     Statement s;
-    int rc = s.prepare(db, "SELECT ptr, data FROM records NOT INDEXED");
+    int rc = s.prepare(db, sql + " FROM records NOT INDEXED");
+    std::string image;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       rc = s.step();
       countCall();
-      if (rc == SQLITE_ROW && s.columnBlob(1).size() != static_cast<size_t>(layout.recordLength)) {
-        return err::InvalidDataFile;
+      if (rc != SQLITE_ROW) continue;
+      const long long ptr = s.columnInt(0);
+      std::string_view data = s.columnBlob(1), memo = s.columnBlob(2);
+      const bool memoNull = s.columnIsNull(2);
+      if (data.size() != static_cast<size_t>(layout.recordLength)) return err::InvalidDataFile;
+      auto* p = reinterpret_cast<const unsigned char*>(data.data());
+      for (IndexDigest& d : indexes) {
+        const int col = 3 + d.key;
+        if (s.columnIsNull(col)) continue;
+        std::string_view stored = s.columnBlob(col);
+        RowHash h(ptr);
+        h.value(stored.data(), static_cast<int>(stored.size()));
+        if (d.withRecord) {
+          h.value(data.data(), static_cast<int>(data.size()));
+          if (memoNull) {
+            h.null();
+          } else {
+            h.value(memo.data(), static_cast<int>(memo.size()));
+          }
+        }
+        d.sum += h.result();
+        ++d.count;
+      }
+      for (size_t i = 0; i < keys && keysAgree; ++i) {
+        const KeyDef& k = layout.keys[i];
+        const bool stored = !s.columnIsNull(3 + static_cast<int>(i));
+        if (k.excludeBlank && records::keyIsBlank(layout, k, p)) {
+          keysAgree = !stored;
+          continue;
+        }
+        ++keyEntries[i];
+        image.clear();
+        records::keyImage(layout, k, p, image);
+        keysAgree = stored && s.columnBlob(3 + static_cast<int>(i)) == image;
       }
     }
     if (rc != SQLITE_DONE) return err::InvalidDataFile;
   }
   // The pages of every tree sound (the engine's quick check, which reads
   // each page once); that every index holds exactly the rows of the table
-  // is checked by the digests below, each index read once in its order
-  // instead of every row looked up in every index.
+  // is checked by the digests, each index read once in its order instead
+  // of every row looked up in every index.
   beginStep("checking the pages");
   bool sound = true;
   {
@@ -485,24 +552,9 @@ int RecordFile::Impl::deepCheck() {
   }
   if (!sound) return err::KeyMustBeRebuilt;
   if (int code = verifyStructure()) return code;
-  // Every key column against the image of its record, and the count.
-  beginStep("comparing the keys", records, "records", static_cast<long>(layout.keys.size()));
-  keyEntries.assign(layout.keys.size(), 0);
-  std::string sql = "SELECT count(*) FROM records";
-  if (!layout.keys.empty()) {
-    sql += " WHERE ";
-    for (size_t i = 0; i < layout.keys.size(); ++i) {
-      if (i > 0) sql += " OR ";
-      sql += records::keyColumn(static_cast<int>(i)) + " IS NOT quarv_key(" + std::to_string(i) +
-             ", data)";
-    }
-  }
+  if (!keysAgree) return err::KeyMustBeRebuilt;
   Statement s;
-  if (s.prepare(db, sql) != SQLITE_OK || s.step() != SQLITE_ROW || s.columnInt(0) != 0) {
-    return err::KeyMustBeRebuilt;
-  }
-  s.finalize();
-  if (int code = compareIndexDigests()) return code;
+  if (int code = compareIndexDigests(indexes)) return code;
   if (s.prepare(db,
                 "SELECT (SELECT count(*) FROM records) = (SELECT value FROM meta WHERE "
                 "name = 'records')") != SQLITE_OK ||
@@ -889,6 +941,21 @@ int RecordFile::Impl::rebuildByCopy() {
     n.bindInt(1, count);
     if (seq.step() != SQLITE_DONE || n.step() != SQLITE_DONE) {
       return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+    }
+  }
+  // The anchors of sealed files that this file keeps go with it.
+  {
+    Statement from, to;
+    if (from.prepare(db, "SELECT name, value FROM meta WHERE name LIKE 'seal.%'") == SQLITE_OK &&
+        to.prepare(c, "INSERT INTO meta(name, value) VALUES(?1, ?2)") == SQLITE_OK) {
+      while (from.step() == SQLITE_ROW) {
+        const std::string name = from.columnText(0), value = from.columnText(1);
+        to.bindText(1, name);
+        to.bindText(2, value);
+        if (to.step() != SQLITE_DONE)
+          return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+        to.reset();
+      }
     }
   }
   beginStep("making the keys", indexEntries(), "key entries");

@@ -162,6 +162,10 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
         s.mouse = Settings::Mouse::Off;
       else
         fail(path, lineNo, "\"mouse\" must be point, on or off");
+    } else if (key == "stations") {
+      if (value != "alone" && value != "shared")
+        fail(path, lineNo, "\"stations\" is \"alone\" or \"shared\"");
+      s.stations = value == "shared" ? Settings::Stations::Shared : Settings::Stations::Alone;
     } else if (key == "report.encoding") {
       if (value == "utf-8")
         s.reportEncoding = Settings::ReportEncoding::Utf8;
@@ -310,6 +314,11 @@ std::string settingsText(const Settings& s) {
     t += "printer." + std::string(port) + " = " +
          (p.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + p.name + "\n";
   }
+  t += "\n"
+       "# Stations: alone (one program at a time works on the data files) or shared\n"
+       "# (several programs on this host at the same time; a local file system only).\n"
+       "stations = " +
+       std::string(s.stations == Settings::Stations::Shared ? "shared" : "alone") + "\n";
   return t;
 }
 

@@ -26,6 +26,10 @@
 //   printer.PRN      optional: where the standard printer prints
 //   printer.LPT1 .. printer.LPT4
 //                    optional: where each printer port prints
+//   stations         optional: alone (the default) or shared: alone, the
+//                    program has the data files to itself for its run;
+//                    shared, several programs work on them at the same
+//                    time (one host, a local file system)
 //
 // A printer value is "queue:NAME" (a queue of the system's print service),
 // "queue:" or nothing (its default queue), or "file:PATH" (appended to a
@@ -66,6 +70,9 @@ struct Settings {
   enum class ReportEncoding { Utf8, Cp437 };
   ReportEncoding reportEncoding = ReportEncoding::Utf8;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..
+  // Whether other programs may work on the data files at the same time.
+  enum class Stations { Alone, Shared };
+  Stations stations = Stations::Alone;
 
   // The target of a port; the default queue when the map has none.
   PrinterTarget printer(std::string_view port) const;

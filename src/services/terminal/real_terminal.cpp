@@ -202,8 +202,6 @@ struct RealTerminal::Impl {
   int endHandler = 0;
 
   int colours = 0;
-  short pairOf[16][8] = {};
-  int nextPair = 1;
 
   int rows = 0, cols = 0, top = 0, left = 0;
   bool small = false;
@@ -214,9 +212,8 @@ struct RealTerminal::Impl {
   bool haveWanted = false;
   Frame shown{};
   bool shownValid = false;  // shown is what the terminal holds
-  Cursor shownCursor{-1, -1, false};
-  int shownShape = -1;    // 0 overwrite, 1 insert, -1 not known
-  int shownVisible = -1;  // cursor shown: 1, hidden: 0, not known: -1
+  int shownShape = -1;      // 0 overwrite, 1 insert, -1 not known
+  int shownVisible = -1;    // cursor shown: 1, hidden: 0, not known: -1
   std::string shapeInsert, shapeOverwrite, shapeReset;
 
   bool mouseCapable = false;       // the description has a mouse key (kmous)
@@ -229,153 +226,231 @@ struct RealTerminal::Impl {
   BellPacer bells;
 
   // ---- drawing ----
+  //
+  // The library keeps the terminal description, the modes and the keys;
+  // the frames are drawn here. The library sends an update in many pieces
+  // (one write at every cursor move), so each frame is made in `out` and
+  // leaves in one write: only the cells that differ from what the
+  // terminal shows, the moves between them, the renditions, the cursor.
 
-  // One update of the terminal from the library's window.
-  void update() {
-    if (modern) send(kUpdateBegin);
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (modern) send(kUpdateEnd);
+  std::string out;  // what goes out with the next write
+
+  // Terminfo strings, looked up once when the terminal opens.
+  const char* cupFormat = nullptr;  // cursor address
+  const char* hpaFormat = nullptr;  // column on the same row; may be missing
+  std::string sgr0, bold, blink, reverse, civis, cnorm, clearScreen, bell;
+  std::string setaf[16], setab[8];
+  bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
+
+  // What the terminal is known to have: the cursor (-1: not known, as
+  // after writing the last column) and the rendition.
+  int atRow = -1, atCol = -1;
+  CellStyle style;
+  bool styleKnown = false;
+
+  void lookUpStrings() {
+    cupFormat = isCapability(tigetstr("cup")) ? tigetstr("cup") : nullptr;
+    hpaFormat = isCapability(tigetstr("hpa")) ? tigetstr("hpa") : nullptr;
+    sgr0 = capability("sgr0");
+    bold = capability("bold");
+    blink = capability("blink");
+    reverse = capability("rev");
+    civis = capability("civis");
+    cnorm = capability("cnorm");
+    clearScreen = capability("clear");
+    bell = capability("bel");
+    if (bell.empty()) bell = capability("flash");
+    for (int c = 0; c < 16 && c < colours; ++c) setaf[c] = capability("setaf", c);
+    for (int c = 0; c < 8 && c < colours; ++c) setab[c] = capability("setab", c);
+    lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   }
 
-  // Raw control strings. The library writes its output out at the end
-  // of every update and holds none between updates, so writing straight
-  // to the terminal keeps the order. (Its own putp() goes to standard
-  // output rather than to the terminal it was opened on.)
-  void send(std::string_view s) {
+  // Writes out what was made; the frame's bytes in one write (more only
+  // when the terminal takes less at a time).
+  void writeOut() {
+    std::string_view s = out;
     while (!s.empty()) {
       ssize_t n = ::write(outFd, s.data(), s.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
+      if (n <= 0) break;
       s.remove_prefix(std::size_t(n));
     }
+    out.clear();
   }
 
-  // Colour pairs are made as colours are first used. A terminal with
-  // fewer pairs than combinations (8 colours, 64 pairs) gets, for the
-  // last ones, a pair with the same background.
-  short pairFor(int fg, int bg) {
-    if (fg < 0) return 0;
-    short& p = pairOf[fg][bg];
-    if (p == 0 && nextPair < COLOR_PAIRS) {
-      init_pair(short(nextPair), short(fg), short(bg));
-      p = short(nextPair++);
+  // Raw control strings, sent at once.
+  void send(std::string_view s) {
+    out += s;
+    writeOut();
+  }
+
+  // A frame's bytes, made in out after `from`, inside the synchronized
+  // update where the terminal knows it, then everything in one write.
+  void endFrame(std::size_t from) {
+    if (modern && out.size() > from) {
+      out.insert(from, kUpdateBegin);
+      out += kUpdateEnd;
     }
-    if (p == 0)
-      for (auto& byFg : pairOf)
-        if (byFg[bg] != 0) return byFg[bg];
-    return p;
+    writeOut();
   }
 
-  void makeCell(cchar_t& cc, const Cell& cell) {
-    CellStyle st = cellStyle(cell.attr, colours);
-    attr_t a = A_NORMAL;
-    if (st.bold) a |= A_BOLD;
-    if (st.blink) a |= A_BLINK;
-    if (st.reverse) a |= A_REVERSE;
-    wchar_t text[2] = {wchar_t(cp437ToUnicode(cell.ch)), L'\0'};
-    setcchar(&cc, text, a, pairFor(st.fg, st.bg), nullptr);
-  }
-
-  // Hands the changed runs of each row to the library, which sends only
-  // what differs from what the terminal shows.
-  bool drawFrame(const Frame& f) {
-    bool changed = false;
-    cchar_t run[kCols + 1];
-    for (int r = 0; r < kRows; ++r) {
-      int c = 0;
-      while (c < kCols) {
-        if (shownValid && shown[r][c] == f[r][c]) {
-          ++c;
-          continue;
-        }
-        int start = c, n = 0;
-        while (c < kCols && !(shownValid && shown[r][c] == f[r][c])) makeCell(run[n++], f[r][c++]);
-        std::memset(&run[n], 0, sizeof run[n]);
-        mvwadd_wchnstr(stdscr, top + r, left + start, run, n);
-        changed = true;
-      }
+  static void appendFormatted(std::string& to, const char* format, int p1, int p2 = 0) {
+    const char* s = tiparm(format, p1, p2);
+    if (s == nullptr) return;
+    if (std::strstr(s, "$<") == nullptr) {
+      to += s;
+    } else {
+      to += withoutPadding(s);
     }
+  }
+
+  // The cursor to a cell of the terminal (0-based), the shorter way.
+  void moveTo(int row, int col) {
+    if (row == atRow && col == atCol) return;
+    std::string move;
+    if (cupFormat) appendFormatted(move, cupFormat, row, col);
+    if (row == atRow && hpaFormat) {
+      std::string along;
+      appendFormatted(along, hpaFormat, col);
+      if (!along.empty() && (move.empty() || along.size() < move.size())) move = along;
+    }
+    out += move;
+    atRow = row;
+    atCol = col;
+  }
+
+  // The rendition of a style; sgr0 first when a rendition must go, as
+  // terminfo has no way to switch off bold, blink or reverse alone.
+  void useStyle(const CellStyle& st) {
+    if (styleKnown && st == style) return;
+    const bool reset = !styleKnown || (style.bold && !st.bold) || (style.blink && !st.blink) ||
+                       (style.reverse && !st.reverse);
+    if (reset) out += sgr0;
+    if (st.bold && (reset || !style.bold)) out += bold;
+    if (st.blink && (reset || !style.blink)) out += blink;
+    if (st.reverse && (reset || !style.reverse)) out += reverse;
+    if (st.fg >= 0 && (reset || st.fg != style.fg)) out += setaf[st.fg];
+    if (st.bg >= 0 && (reset || st.bg != style.bg)) out += setab[st.bg];
+    style = st;
+    styleKnown = true;
+  }
+
+  void forgetTerminalState() {
+    atRow = atCol = -1;
+    styleKnown = false;
+  }
+
+  // Writing a cell moves the cursor on; after the last column the
+  // terminal decides where it is (a pending wrap).
+  void advance() {
+    if (++atCol >= cols) atRow = atCol = -1;
+  }
+
+  // A few unchanged cells before the next changed one on the cursor's row
+  // cost less written again than a move, when they are plain characters
+  // in the rendition in use.
+  void bridgeTo(const Frame& f, int r, int c) {
+    const int row = top + r, col = left + c;
+    if (atRow != row || atCol >= col || atCol < left || !styleKnown) return;
+    const int gap = col - atCol;
+    if (gap > 4) return;
+    for (int k = atCol - left; k < c; ++k) {
+      const Cell& cell = f[r][k];
+      if (cell.ch < 0x20 || cell.ch > 0x7E || !(cellStyle(cell.attr, colours) == style)) return;
+    }
+    for (int k = atCol - left; k < c; ++k) out += char(f[r][k].ch);
+    atCol = col;
+  }
+
+  void putCell(const Frame& f, int r, int c) {
+    const int row = top + r, col = left + c;
+    if (lastCellScrolls && row == rows - 1 && col == cols - 1) return;  // the terminal keeps it
+    bridgeTo(f, r, c);
+    moveTo(row, col);
+    useStyle(cellStyle(f[r][c].attr, colours));
+    appendGlyph(out, cp437ToUnicode(f[r][c].ch));
+    advance();
+  }
+
+  // The cells that differ from what the terminal shows.
+  void drawFrame(const Frame& f) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (!shownValid || !(shown[r][c] == f[r][c])) putCell(f, r, c);
     shown = f;
     shownValid = true;
-    return changed;
   }
 
-  // Shape and visibility when they change; the position before every
-  // update, since drawing moves the library's cursor.
-  bool placeCursor(const Cursor& cur) {
+  // Shape and visibility when they change; the position after the cells,
+  // since drawing moves the terminal's cursor.
+  void placeCursor(const Cursor& cur) {
     bool visible = cur.row >= 1 && cur.row <= kRows && cur.col >= 1 && cur.col <= kCols;
-    bool changed = !(cur.row == shownCursor.row && cur.col == shownCursor.col &&
-                     cur.insert == shownCursor.insert);
     if (visible) {
       int shape = cur.insert ? 1 : 0;
       if (shape != shownShape) {
-        const std::string& s = cur.insert ? shapeInsert : shapeOverwrite;
-        if (!s.empty()) send(s);
+        out += cur.insert ? shapeInsert : shapeOverwrite;
         shownShape = shape;
       }
       if (shownVisible != 1) {
-        leaveok(stdscr, FALSE);
-        curs_set(1);
+        out += cnorm;
         shownVisible = 1;
       }
-      wmove(stdscr, top + cur.row - 1, left + cur.col - 1);
+      moveTo(top + cur.row - 1, left + cur.col - 1);
     } else if (shownVisible != 0) {
-      leaveok(stdscr, TRUE);
-      curs_set(0);
+      out += civis;
       shownVisible = 0;
     }
-    shownCursor = cur;
-    return changed;
+  }
+
+  // Plain text from a cell of the terminal, cut at its right edge.
+  void putText(int row, int col, std::string_view text) {
+    moveTo(row, col);
+    for (char ch : text.substr(0, std::size_t(std::max(0, cols - col)))) {
+      if (lastCellScrolls && row == rows - 1 && atCol == cols - 1) break;
+      out += ch;
+      advance();
+    }
   }
 
   void drawTooSmall() {
-    werase(stdscr);
     std::string_view text = kTerminalTooSmall;
     std::string now = "(now " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
     int width = std::max(cols, 1), y = std::max(0, rows / 2 - 1);
-    attr_t a = A_NORMAL;
-    short p = pairFor(colours >= 8 ? 7 : -1, 0);
-    wattr_set(stdscr, a, p, nullptr);
+    CellStyle plain;
+    if (colours < 8) plain.fg = plain.bg = -1;
+    useStyle(plain);
     while (!text.empty() && y < rows) {
       std::size_t take = std::min<std::size_t>(text.size(), std::size_t(width));
       if (take < text.size()) {
         std::size_t space = text.rfind(' ', take);
         if (space != std::string_view::npos && space > 0) take = space;
       }
-      std::string line(text.substr(0, take));
-      mvwaddnstr(stdscr, y++, std::max(0, (width - int(line.size())) / 2), line.c_str(),
-                 int(line.size()));
+      std::string_view line = text.substr(0, take);
+      putText(y++, std::max(0, (width - int(line.size())) / 2), line);
       text.remove_prefix(take);
       while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     }
-    if (y < rows)
-      mvwaddnstr(stdscr, y, std::max(0, (width - int(now.size())) / 2), now.c_str(),
-                 std::min(width, int(now.size())));
-    wattr_set(stdscr, A_NORMAL, 0, nullptr);
-    leaveok(stdscr, TRUE);
-    curs_set(0);
+    if (y < rows) putText(y, std::max(0, (width - int(now.size())) / 2), now);
+    out += civis;
     shownVisible = 0;
-    shownCursor = {-1, -1, false};
-    update();
   }
 
   // Everything again: after a resize, a continue, or on request.
   void redrawAll() {
-    werase(stdscr);
-    clearok(curscr, TRUE);
     shownValid = false;
-    shownCursor = {-1, -1, false};
     shownShape = shownVisible = -1;
+    const std::size_t from = out.size();
+    out += sgr0;  // the screen is cleared to the terminal's own background
+    out += clearScreen;
+    styleKnown = false;
+    atRow = atCol = clearScreen.empty() ? -1 : 0;  // clear homes the cursor
     if (small) {
       drawTooSmall();
-      return;
-    }
-    if (haveWanted) {
+    } else if (haveWanted) {
       drawFrame(wanted);
       placeCursor(wantedCursor);
     }
-    update();
+    endFrame(from);
   }
 
   void followSize() {
@@ -405,8 +480,9 @@ struct RealTerminal::Impl {
     ringBells();
   }
 
+  // Bells that are due go out with the next write.
   void ringBells() {
-    while (bells.ringNow(Clock::now())) beep_sp(screen);
+    while (bells.ringNow(Clock::now())) out += bell;
   }
 
   // ---- input ----
@@ -465,6 +541,7 @@ struct RealTerminal::Impl {
       if (d.kind == DecodedKey::Refused) {
         bells.request(16);
         ringBells();
+        writeOut();
       }
     }
     return 0;
@@ -480,6 +557,7 @@ struct RealTerminal::Impl {
     bool looked = false;
     for (;;) {
       attend();
+      if (!out.empty()) writeOut();
       auto now = Clock::now();
       if (int k = takeKey(now)) return k == kMouseTaken ? 0 : k;
       // Wait for a byte, the end of an escape sequence (even past the
@@ -578,11 +656,9 @@ struct RealTerminal::Impl {
     if (keyboardProtocols) off += kKeyboardOff;
     if (mouseSink) off += kMouseOff;
     mouseSink = nullptr;
-    off += capability("rmkx");
+    off += sgr0 + cnorm + capability("rmkx");
     send(off);
     std::string kept = keepFrame ? keptFrameBytes() : std::string();
-    curs_set(1);
-    wattr_set(stdscr, A_NORMAL, 0, nullptr);
     endwin();  // leaves the alternate screen
     send(kept);
     delscreen(screen);
@@ -661,8 +737,11 @@ std::unique_ptr<RealTerminal> RealTerminal::open(const RealTerminalOptions& opti
   t.shapeOverwrite = cursorShape(2);  // steady block
   t.shapeInsert = cursorShape(4);     // steady underline
   t.shapeReset = capability("Se");
+  t.lookUpStrings();
+  // The alternate screen is entered with the library's first update; from
+  // then on the frames are drawn here.
   wnoutrefresh(stdscr);
-  doupdate();  // the alternate screen is entered with this first update
+  doupdate();
   if (t.keyboardProtocols) t.send(kKeyboardOn);
   t.leaveBytes();
   t.followSize();
@@ -684,10 +763,15 @@ void RealTerminal::present(const Frame& frame, const Cursor& cursor) {
   t.wanted = frame;
   t.wantedCursor = cursor;
   t.haveWanted = true;
-  if (t.small) return;
-  bool changed = t.drawFrame(frame);
-  changed = t.placeCursor(cursor) || changed;
-  if (changed) t.update();
+  if (t.small) {
+    t.writeOut();
+    return;
+  }
+  // Bells that were due go out in the same write, before the frame.
+  const std::size_t from = t.out.size();
+  t.drawFrame(frame);
+  t.placeCursor(cursor);
+  t.endFrame(from);
 }
 
 int RealTerminal::readKey(int timeoutMs) { return impl_->readKey(timeoutMs); }
@@ -697,6 +781,7 @@ void RealTerminal::beep(int hz, int hundredths) {
   if (!impl_->open) return;
   impl_->bells.request(hundredths);
   impl_->ringBells();
+  impl_->writeOut();
 }
 
 void RealTerminal::repaint() {

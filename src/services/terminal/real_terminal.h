@@ -1,5 +1,6 @@
 // The real terminal: the 25 by 80 screen drawn on the user's terminal
-// through the terminal library, and the keys read from it.
+// (the terminal library gives its description and modes; the frames are
+// drawn here), and the keys read from it.
 //
 // The program needs at least 80 by 25 cells. In a larger terminal the
 // screen is centred; when the terminal shrinks below that, a plain notice
@@ -62,9 +63,10 @@ class RealTerminal final : public Terminal {
   static std::unique_ptr<RealTerminal> open(const RealTerminalOptions& options = {});
   ~RealTerminal() override;
 
-  // Writes only the cells that changed since the last frame, in one
-  // update; a frame and cursor equal to the last cost no output. During
-  // long work call it at most ten times a second.
+  // Writes only the cells that changed since the last frame, with the
+  // cursor and any bell that is due, in one write; a frame and cursor
+  // equal to the last cost no output. During long work call it at most
+  // ten times a second.
   void present(const Frame& frame, const Cursor& cursor) override;
   // Also rings bells that are due and follows resizes while it waits.
   int readKey(int timeoutMs) override;

@@ -31,4 +31,26 @@ void setOsError(const std::string& text);
 // The text of a code: "" for 0, "UNKNOWN ERROR" above 72 (999 excepted).
 std::string errorText(int code);
 
+// What an operation of the services layer came to: its error code, 0 when
+// it worked. Operations that can fail return one, and the compiler insists
+// that the caller looks at it: hand it to CHKERR (errors/chkerr.h), test it,
+// or drop it visibly with `(void)` and a word on why. The operation also
+// sets the one error code above, for the screens that show ERRORCODE().
+class [[nodiscard]] Status {
+ public:
+  constexpr Status() = default;
+  constexpr explicit Status(int code) : code_(code) {}
+  constexpr int code() const { return code_; }
+  constexpr bool ok() const { return code_ == err::None; }
+  constexpr explicit operator bool() const { return ok(); }
+  constexpr bool is(int code) const { return code_ == code; }
+  std::string text() const { return errorText(code_); }
+
+ private:
+  int code_ = err::None;
+};
+
+// The error code in force, as a status: for operations that set it.
+inline Status currentStatus() { return Status(ERRORCODE()); }
+
 }  // namespace quarv

@@ -1,5 +1,7 @@
 #include "formats/vcard.h"
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -28,16 +30,15 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-std::string latin1ToUtf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+// Bytes in a character set the Unicode library knows, as UTF-8; nullopt
+// for a set it does not know.
+std::optional<std::string> charsetToUtf8(std::string_view bytes, const std::string& charset) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string out(bytes.size() * 4 + 4, '\0');
+  int32_t n = ucnv_convert("UTF-8", charset.c_str(), out.data(), int32_t(out.size()), bytes.data(),
+                           int32_t(bytes.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(std::size_t(n));
   return out;
 }
 
@@ -64,8 +65,59 @@ std::string decodeQuotedPrintable(std::string_view s) {
   return out;
 }
 
-// The value split at ';' that no backslash escapes, each part unescaped.
-std::vector<std::string> splitComponents(std::string_view value) {
+[[noreturn]] void fail(int card, int line, const std::string& what) {
+  throw ToolError("card " + std::to_string(card) + " (line " + std::to_string(line) + "): " + what +
+                  "; nothing was written.");
+}
+
+// The TYPE values of a parameter value ("work,voice"), pref apart.
+void addTypes(std::string_view value, VcardProperty& prop) {
+  for (std::size_t from = 0; from <= value.size();) {
+    std::size_t comma = std::min(value.find(',', from), value.size());
+    std::string t = lower(value.substr(from, comma - from));
+    if (t == "pref")
+      prop.preferred = true;
+    else if (!t.empty())
+      prop.types.push_back(t);
+    from = comma + 1;
+  }
+}
+
+// The head as written without the parameters that only say how the value
+// was encoded: the value is UTF-8 now.
+std::string headWithoutEncoding(const ContentLine& cl) {
+  std::string head = cl.name;
+  std::string_view rest = cl.head;
+  for (std::size_t at = rest.find(';'); at != std::string_view::npos;) {
+    std::size_t end = std::min(rest.find(';', at + 1), rest.size());
+    std::string_view p = rest.substr(at + 1, end - at - 1);
+    std::string word = upperAscii(p.substr(0, p.find('=')));
+    std::string whole = upperAscii(p);
+    if (word != "ENCODING" && word != "CHARSET" && whole != "QUOTED-PRINTABLE" &&
+        whole != "BASE64" && whole != "8BIT")
+      head += ";" + std::string(p);
+    at = end < rest.size() ? end : std::string_view::npos;
+  }
+  return head;
+}
+
+}  // namespace
+
+std::string unescapeText(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      char e = value[++i];
+      out += e == 'n' || e == 'N' ? '\n' : e;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> VcardProperty::components() const {
   std::vector<std::string> parts(1);
   for (std::size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
@@ -81,155 +133,97 @@ std::vector<std::string> splitComponents(std::string_view value) {
   return parts;
 }
 
-struct ContentLine {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> params;  // name in capitals, value
-  std::string value;
-};
-
-// "GROUP.NAME;P=V;BARE:VALUE"; nullopt without a colon.
-std::optional<ContentLine> splitContentLine(std::string_view line) {
-  bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) {
-      colon = i;
-      break;
-    }
-  }
-  if (colon == std::string_view::npos) return std::nullopt;
-  ContentLine cl;
-  cl.value = std::string(line.substr(colon + 1));
-  std::string_view head = line.substr(0, colon);
-  std::vector<std::string> parts(1);
-  quoted = false;
-  for (char c : head) {
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (c == ';' && !quoted) {
-      parts.emplace_back();
-      continue;
-    }
-    parts.back() += c;
-  }
-  std::string name = parts.front();
-  if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  cl.name = upperAscii(name);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    std::string_view p = parts[i];
-    auto eq = p.find('=');
-    if (eq == std::string_view::npos) {
-      cl.params.emplace_back("", std::string(p));  // a bare 2.1 parameter
-    } else {
-      cl.params.emplace_back(upperAscii(p.substr(0, eq)), std::string(p.substr(eq + 1)));
-    }
-  }
-  return cl;
-}
-
-[[noreturn]] void fail(int card, int line, const std::string& what) {
-  throw ToolError("card " + std::to_string(card) + " (line " + std::to_string(line) + "): " + what +
-                  "; nothing was written.");
-}
-
-}  // namespace
-
-std::string VcardProperty::text() const {
-  std::string out;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (i) out += ';';
-    out += components[i];
-  }
-  return out;
-}
+std::string VcardProperty::text() const { return unescapeText(value); }
 
 bool VcardProperty::hasType(std::string_view type) const {
   return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-std::vector<Vcard> readVcards(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  const std::vector<std::string_view> lines = physicalLines(text);
-  std::vector<Vcard> cards;
-  std::optional<Vcard> card;
-  for (std::size_t i = 0; i < lines.size();) {
-    const int lineNo = int(i) + 1;
-    std::string logical(lines[i++]);
-    while (i < lines.size() && !lines[i].empty() && (lines[i][0] == ' ' || lines[i][0] == '\t'))
-      logical += lines[i++].substr(1);
-    if (logical.find_first_not_of(" \t") == std::string::npos) continue;
-    const int number = card ? card->number : int(cards.size()) + 1;
+VcardReader::VcardReader(std::string_view text)
+    : lines_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) {}
 
-    auto cl = splitContentLine(logical);
-    if (!cl) fail(number, lineNo, "a line without a colon");
+bool VcardReader::next(Vcard& card) {
+  bool inCard = false;
+  ContentLine cl;
+  for (;;) {
+    const int number = cards_ + 1;
+    switch (lines_.next(cl)) {
+      case ContentLineReader::Result::End:
+        if (inCard) fail(card.number, card.line, "the card has no END");
+        return false;
+      case ContentLineReader::Result::Malformed:
+        fail(number, cl.line, "a line that is no content line (NAME:VALUE)");
+      case ContentLineReader::Result::Line:
+        break;
+    }
+    VcardProperty prop;
+    prop.name = cl.name;
+    prop.line = cl.line;
     bool qp = false;
     std::string charset;
-    VcardProperty prop;
-    prop.name = cl->name;
-    prop.line = lineNo;
-    for (auto& [pname, pvalue] : cl->params) {
+    for (auto& [pname, pvalue] : cl.params) {
       std::string v = lower(pvalue);
-      if ((pname == "ENCODING" || pname.empty()) && v == "quoted-printable") {
-        qp = true;
+      if (pname == "ENCODING" || (pname.empty() && (v == "quoted-printable" || v == "base64"))) {
+        qp = qp || v == "quoted-printable";
+        prop.inlineData = prop.inlineData || v == "b" || v == "base64";
       } else if (pname == "CHARSET") {
         charset = v;
       } else if (pname == "PREF") {
         prop.preferred = true;
       } else if (pname == "TYPE" || pname.empty()) {
-        for (std::size_t from = 0;;) {
-          std::size_t comma = v.find(',', from);
-          std::string t =
-              v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-          if (t == "pref")
-            prop.preferred = true;
-          else if (!t.empty())
-            prop.types.push_back(t);
-          if (comma == std::string::npos) break;
-          from = comma + 1;
-        }
+        addTypes(v, prop);
       }
     }
-    std::string value = cl->value;
+    prop.head = headWithoutEncoding(cl);
+    std::string value = std::move(cl.value);
     if (qp) {  // soft line breaks: a value ending in '=' goes on on the next line
-      while (!value.empty() && value.back() == '=' && i < lines.size()) {
+      std::string more;
+      while (!value.empty() && value.back() == '=' && lines_.nextPhysical(more)) {
         value.pop_back();
-        value += lines[i++];
+        value += more;
       }
       value = decodeQuotedPrintable(value);
     }
-    if (charset == "iso-8859-1" || charset == "latin1") {
-      value = latin1ToUtf8(value);
-    } else if (!charset.empty() && charset != "utf-8" && charset != "us-ascii") {
-      fail(number, lineNo, prop.name + " is in CHARSET=" + charset + ", which is not read");
+    if (!charset.empty() && charset != "utf-8" && charset != "utf8" && !validUtf8(value)) {
+      auto converted = charsetToUtf8(value, charset);
+      if (!converted) fail(number, cl.line, prop.name + " is in CHARSET=" + charset + ", unknown");
+      value = std::move(*converted);
+    } else if (!validUtf8(value) && card.version == "2.1") {
+      // 2.1 without a CHARSET: phones of that time wrote their own code page.
+      value = charsetToUtf8(value, "windows-1252").value_or("");
+      card.notes.push_back("card " + std::to_string(number) + " (line " + std::to_string(cl.line) +
+                           "): " + prop.name + " is not UTF-8; read as Windows-1252");
     }
-    if (!validUtf8(value)) fail(number, lineNo, prop.name + " is not valid UTF-8");
+    if (!validUtf8(value)) fail(number, cl.line, prop.name + " is not valid UTF-8");
+    prop.value = std::move(value);
 
-    if (prop.name == "BEGIN" && lower(value) == "vcard") {
-      if (card) fail(card->number, card->line, "a card begins before this one ends");
-      card = Vcard{.number = number, .line = lineNo};
+    if (prop.name == "BEGIN" && lower(prop.value) == "vcard") {
+      if (inCard) fail(card.number, card.line, "a card begins before this one ends");
+      card = Vcard{.number = number, .line = cl.line, .version = "3.0"};
+      inCard = true;
       continue;
     }
-    if (!card) fail(number, lineNo, "\"" + prop.name + "\" outside a card");
-    if (prop.name == "END" && lower(value) == "vcard") {
-      if (card->version.empty()) fail(card->number, card->line, "the card has no VERSION");
-      cards.push_back(std::move(*card));
-      card.reset();
-      continue;
+    if (!inCard) fail(number, cl.line, "\"" + prop.name + "\" outside a card");
+    if (prop.name == "END" && lower(prop.value) == "vcard") {
+      ++cards_;
+      return true;
     }
     if (prop.name == "VERSION") {
-      if (value != "2.1" && value != "3.0" && value != "4.0")
-        fail(card->number, lineNo, "VERSION " + value + " is not known (2.1, 3.0 and 4.0 are)");
-      card->version = value;
+      card.version = prop.value;
+      if (prop.value != "2.1" && prop.value != "3.0" && prop.value != "4.0") {
+        card.notes.push_back("card " + std::to_string(number) + " (line " +
+                             std::to_string(cl.line) + "): VERSION " + prop.value +
+                             " is not known; read as 4.0");
+        card.version = "4.0";
+      }
       continue;
     }
-    prop.components = splitComponents(value);
-    card->properties.push_back(std::move(prop));
+    if (card.properties.size() >= kMostCardProperties)
+      fail(number, cl.line,
+           "more than " + std::to_string(kMostCardProperties) +
+               " properties in one card, the most a card may hold");
+    card.properties.push_back(std::move(prop));
   }
-  if (card) fail(card->number, card->line, "the card has no END");
-  return cards;
 }
 
 std::string vcardLine(std::string_view name, std::string_view params, std::string_view value) {

@@ -2,6 +2,15 @@
 // directory as vCard 4.0 cards, one card a record, read back from the
 // cards that address books and phones write (2.1, 3.0 and 4.0).
 //
+// Nothing of a card is lost and nothing is cut into a wrong value: a value
+// lands whole in its field, or whole in the memo as a labelled line
+// (vcard_memo.h), the field then left empty, and the tool lists what went
+// where. Letters the code page lacks are spelt in letters it has in the
+// fields, and the memo keeps the card's spelling. Only when the memo is
+// full too is a card refused (or, with --truncate, its values cut into
+// their fields and the rest left out, each listed). The export writes the
+// memo's labelled lines back as their properties.
+//
 // Every card carries a UID made from the installation's hand-over secret,
 // the file and the record pointer: the same record gets the same UID at
 // every export, and no other installation gives it. An imported card with
@@ -20,11 +29,12 @@
 #include "data/field_access.h"
 #include "formats/content_line.h"
 #include "formats/cp437.h"
-#include "formats/csv_values.h"
 #include "formats/vcard.h"
+#include "formats/vcard_memo.h"
 #include "services/crypto/keyed_digest.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
+#include "support/printable.h"
 #include "support/stdio_text.h"
 #include "support/store.h"
 #include "support/tool_error.h"
@@ -87,24 +97,17 @@ int keyNamed(const FileLayout& layout, const std::string& keyName) {
   return key;
 }
 
-// Texts from a card shown on a terminal: control characters as escapes.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
+// Properties about the card itself rather than the person: no field, no
+// memo line.
+bool aboutTheCard(const VcardProperty& p) {
+  return p.name == "UID" || p.name == "PRODID" || p.name == "REV" || p.name == "CLIENTPIDMAP" ||
+         (p.name == "KIND" && p.text() == "individual");
 }
 
-// Properties that say something about the card itself, taken without a field.
-bool aboutTheCard(std::string_view name) {
-  return name == "UID" || name == "FN" || name == "PRODID" || name == "REV" || name == "KIND";
+// A picture, sound or key inside the card: its data has no place in a
+// memo of a few hundred characters.
+bool heldData(const VcardProperty& p) {
+  return p.inlineData || p.value.starts_with("data:") || p.value.starts_with("DATA:");
 }
 
 std::string uidOf(const FileLayout& layout, long pointer) {
@@ -122,44 +125,169 @@ std::string uidOf(const FileLayout& layout, long pointer) {
   return out;
 }
 
+// ---- where a property's values go ----
+
+// One value of a property and the field it goes to ("" for none).
+struct Part {
+  std::string_view field;
+  std::string utf8;
+};
+
+// The components of N, with one name word alone as the last name: what
+// address books write for a one-word name ("N:Cher;Cher", "N:Cher").
+std::vector<std::string> nameOf(const VcardProperty& n) {
+  std::vector<std::string> v = n.components();
+  v.resize(5);
+  if (v[0] == v[1] && v[1].find(' ') == std::string::npos && v[2].empty() && v[3].empty() &&
+      v[4].empty())
+    v[1].clear();
+  return v;
+}
+
+// "Given Family", as a card's FN gives a plain name.
+std::string plainName(const std::vector<std::string>& n) {
+  const std::string& family = n.size() > 0 ? n[0] : "";
+  const std::string& given = n.size() > 1 ? n[1] : "";
+  return family.empty() || given.empty() ? given + family : given + " " + family;
+}
+
+// The parts of a name, an organisation or an address as this file keeps
+// them. Empty parts are left out.
+std::vector<Part> partsOf(const CardLayout& c, const VcardProperty& p) {
+  std::vector<Part> parts;
+  auto add = [&](std::string_view field, std::string text) {
+    if (!text.empty()) parts.push_back({field, std::move(text)});
+  };
+  const std::vector<std::string> components = p.components();
+  std::vector<std::string> v = components;
+  if (p.name == "N") {
+    v = nameOf(p);
+    add(c.last, v[0]);
+    add(c.first, v[1]);
+    for (std::size_t i = 2; i < v.size(); ++i) add("", v[i]);
+  } else if (p.name == "FN") {  // a card without N: the last word is the last name
+    std::string name = p.text();
+    std::size_t space = name.find_last_of(' ');
+    if (space == std::string::npos) {
+      add(c.last, name);
+    } else {
+      add(c.last, name.substr(space + 1));
+      add(c.first, name.substr(0, space));
+    }
+  } else if (p.name == "ORG") {
+    // A file with only a department takes the unit, or the name alone.
+    std::size_t unitAt = c.org.empty() && v.size() == 1 ? 0 : 1;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      add(i == 0 && !c.org.empty() ? c.org : i == unitAt ? c.unit : "", v[i]);
+  } else if (p.name == "ADR") {
+    v.resize(c.adr.size());
+    // A street of two lines fills the extended address when that is free.
+    if (auto nl = v[2].find('\n'); nl != std::string::npos && v[1].empty()) {
+      v[1] = v[2].substr(nl + 1);
+      v[2].resize(nl);
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) add(c.adr[i], v[i]);
+    for (std::size_t i = c.adr.size(); i < components.size(); ++i) add("", components[i]);
+  } else {
+    add("", p.text());
+  }
+  return parts;
+}
+
+// A text from a card as a field holds it: one line in the code page.
+Transliterated fieldSpelling(std::string utf8) {
+  for (char& ch : utf8)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+  return toCp437Transliterated(utf8).value_or(Transliterated{});
+}
+
+int widthOf(const FileLayout& layout, std::string_view field) {
+  return layout.fields[std::size_t(findColumn(layout, field)->field)].width;
+}
+
 // ---- export ----
 
 class CardWriter {
  public:
-  CardWriter(const FileLayout& layout, const DataFile& f) : layout_(layout), f_(f) {}
+  CardWriter(const CardLayout& c, const FileLayout& layout, const DataFile& f)
+      : c_(c), layout_(layout), f_(f) {}
 
-  std::string field(std::string_view name) const {
-    if (name.empty()) return {};
-    auto col = findColumn(layout_, name);
-    return toUtf8(readColumn(layout_, f_.record, f_.memo, *col));
+  std::string cp437(std::string_view field) const {
+    if (field.empty()) return {};
+    return readColumn(layout_, f_.record, f_.memo, *findColumn(layout_, field));
   }
+  std::string field(std::string_view name) const { return toUtf8(cp437(name)); }
   std::string escaped(std::string_view name) const { return escapeText(field(name)); }
 
+  // Whether the entry, imported, gives exactly what the fields hold: it is
+  // then the property those fields came from, in its own spelling.
+  bool gives(const MemoEntry& e, const std::vector<std::string_view>& fields) const {
+    std::map<std::string_view, std::string> want;
+    for (const Part& part : partsOf(c_, asProperty(e))) {
+      if (part.field.empty()) continue;
+      Transliterated t = fieldSpelling(part.utf8);
+      if (int(t.text.size()) <= widthOf(layout_, part.field)) want[part.field] = t.text;
+    }
+    bool any = false;
+    for (std::string_view fieldName : fields) {
+      if (fieldName.empty()) continue;
+      std::string held = cp437(fieldName);
+      if (want[fieldName] != held) return false;
+      any = any || !held.empty();
+    }
+    return any;
+  }
+
  private:
+  const CardLayout& c_;
   const FileLayout& layout_;
   const DataFile& f_;
 };
 
 std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile& f, long pointer) {
-  CardWriter w(layout, f);
+  CardWriter w(c, layout, f);
+  ReadMemo memo;
+  if (f.memo)
+    memo = readMemo(std::string_view(f.memo, std::size_t(layout.memoSize())), layout.memoWidth);
+  std::vector<bool> used(memo.entries.size());
+  // The memo's own spelling of the property these fields came from.
+  auto spelling = [&](std::string_view property,
+                      const std::vector<std::string_view>& fields) -> const MemoEntry* {
+    for (std::size_t i = 0; i < memo.entries.size(); ++i)
+      if (!used[i] && memo.entries[i].property == property && w.gives(memo.entries[i], fields)) {
+        used[i] = true;
+        return &memo.entries[i];
+      }
+    return nullptr;
+  };
+
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   card += vcardLine("UID", "", uidOf(layout, pointer));
+  std::string body;
+  auto put = [&](std::string_view property, std::string_view params,
+                 const std::vector<std::string_view>& fields, const std::string& value) {
+    if (const MemoEntry* e = spelling(property, fields)) {
+      WrittenProperty p = propertyOf(*e);
+      body += vcardLine(p.name, p.params, p.value);
+    } else if (!value.empty()) {
+      body += vcardLine(property, params, value);
+    }
+  };
   std::string first = w.field(c.first), last = w.field(c.last);
   std::string fn = first.empty() || last.empty() ? first + last : first + " " + last;
+  if (const MemoEntry* e = spelling("N", {c.last, c.first})) {
+    fn = plainName(nameOf(asProperty(*e)));
+    body += vcardLine("N", "", e->value);
+  } else if (!last.empty() || !first.empty()) {
+    body += vcardLine("N", "", escapeText(last) + ";" + escapeText(first) + ";;;");
+  }
+  std::string org = w.escaped(c.org), unit = w.escaped(c.unit);
+  put("ORG", "", {c.org, c.unit}, c.unit.empty() || unit.empty() ? org : org + ';' + unit);
   if (fn.empty()) fn = w.field(c.org).empty() ? w.field(c.unit) : w.field(c.org);
-  card += vcardLine("FN", "", escapeText(fn));
-  card += vcardLine("N", "", escapeText(last) + ";" + escapeText(first) + ";;;");
-  if (!w.field(c.org).empty() || !w.field(c.unit).empty())
-    card += vcardLine(
-        "ORG", "", c.unit.empty() ? w.escaped(c.org) : w.escaped(c.org) + ';' + w.escaped(c.unit));
-  auto put = [&](std::string_view property, std::string_view params, std::string_view fieldName) {
-    if (!fieldName.empty() && !w.field(fieldName).empty())
-      card += vcardLine(property, params, w.escaped(fieldName));
-  };
-  put("TEL", ";TYPE=work,voice", c.workTel);
-  put("TEL", ";TYPE=voice", c.otherTel);
-  put("TEL", ";TYPE=work,fax", c.fax);
-  put("EMAIL", ";TYPE=work", c.email);
+  put("TEL", ";TYPE=work,voice", {c.workTel}, w.escaped(c.workTel));
+  put("TEL", ";TYPE=voice", {c.otherTel}, w.escaped(c.otherTel));
+  put("TEL", ";TYPE=work,fax", {c.fax}, w.escaped(c.fax));
+  put("EMAIL", ";TYPE=work", {c.email}, w.escaped(c.email));
   std::string adr;
   bool anyAdr = false;
   for (std::size_t i = 0; i < c.adr.size(); ++i) {
@@ -167,12 +295,21 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
     adr += w.escaped(c.adr[i]);
     anyAdr = anyAdr || !w.field(c.adr[i]).empty();
   }
-  if (anyAdr) card += vcardLine("ADR", ";TYPE=work", adr);
-  for (auto& [property, fieldName] : c.extras) put(property, "", fieldName);
-  if (f.memo) {
-    std::string note = csvValue(layout, f.record, f.memo, *findColumn(layout, layout.memoName));
-    if (!note.empty()) card += vcardLine("NOTE", "", escapeText(note));
+  put("ADR", ";TYPE=work", {c.adr.begin(), c.adr.end()}, anyAdr ? adr : "");
+  for (auto& [property, fieldName] : c.extras) put(property, "", {fieldName}, w.escaped(fieldName));
+  for (std::size_t i = 0; i < memo.entries.size(); ++i) {
+    if (used[i]) continue;
+    if (memo.entries[i].property == "FN") {
+      fn = unescapeText(memo.entries[i].value);
+      continue;
+    }
+    WrittenProperty p = propertyOf(memo.entries[i]);
+    body += vcardLine(p.name, p.params, p.value);
   }
+  std::string note;
+  for (const std::string& line : memo.note) note += (note.empty() ? "" : "\n") + toUtf8(line);
+  if (!note.empty()) body += vcardLine("NOTE", "", escapeText(note));
+  card += vcardLine("FN", "", escapeText(fn)) + body;
   return card + "END:VCARD\r\n";
 }
 
@@ -183,188 +320,254 @@ struct CardRecord {
   int number = 0;
   std::string uid;
   std::string image;  // record bytes, then the memo
+  bool empty = false;
 };
+
+// A memo entry of the card on its way into the memo; `cutField` and
+// `cutValue` say where the value would go cut, when --truncate cuts.
+struct PendingEntry {
+  MemoEntry entry;
+  int rank = 0;  // the order of the memo: as the export writes the properties
+  std::string_view cutField;
+  std::string cutValue;
+};
+
+int rankOf(std::string_view property) {
+  static const std::string_view kOrder[] = {"FN", "N", "ORG", "TEL", "EMAIL", "ADR"};
+  auto at = std::find(std::begin(kOrder), std::end(kOrder), property);
+  return int(at - std::begin(kOrder));
+}
 
 class CardReader {
  public:
-  CardReader(const FileLayout& layout, DataFile& f, const Vcard& card, bool truncate,
-             std::vector<std::string>& notes, std::vector<std::string>& faults)
-      : layout_(layout), f_(f), card_(card), truncate_(truncate), notes_(notes), faults_(faults) {}
+  CardReader(const CardLayout& c, const FileLayout& layout, DataFile& f, const Vcard& card,
+             bool truncate, std::vector<std::string>& notes, std::vector<std::string>& faults)
+      : c_(c),
+        layout_(layout),
+        f_(f),
+        card_(card),
+        truncate_(truncate),
+        notes_(notes),
+        faults_(faults) {}
 
-  std::string where(const VcardProperty& p) const {
-    return "card " + std::to_string(card_.number) + " (line " + std::to_string(p.line) +
-           "): " + p.name;
-  }
-  void noField(const VcardProperty& p, std::string_view what = "") {
-    notes_.push_back(where(p) + (what.empty() ? "" : " " + std::string(what)) + " has no field");
-  }
-
-  // The text into the field, in the code page, cut or refused when long.
-  void set(std::string_view fieldName, std::string utf8, const VcardProperty& p) {
-    if (fieldName.empty() || utf8.empty()) return;
-    for (char& ch : utf8)  // a field holds one line
-      if (ch == '\n' || ch == '\r') ch = ' ';
-    std::string bad;
-    auto cp = toCp437(utf8, &bad);
-    if (!cp) {
-      faults_.push_back(where(p) + " holds " + bad + ", which the program's characters lack");
-      return;
-    }
-    auto col = findColumn(layout_, fieldName);
-    int width = layout_.fields[std::size_t(col->field)].width;
-    if (int(cp->size()) > width) {
-      if (!truncate_) {
-        faults_.push_back(where(p) + " is longer than the " + std::to_string(width) +
-                          " characters of " + std::string(fieldName) + " (--truncate cuts it)");
-        return;
-      }
-      notes_.push_back(where(p) + " cut to " + std::to_string(width) + " characters for " +
-                       std::string(fieldName));
-      cp->resize(std::size_t(width));
-    }
-    std::string problem = writeColumn(layout_, f_.record, f_.memo, *col, *cp);
-    if (!problem.empty()) faults_.push_back(where(p) + ": " + problem);
-  }
-
-  void setMemo(const std::string& utf8, const VcardProperty& p) {
-    if (!f_.memo) {
-      noField(p);
-      return;
-    }
-    std::string bad;
-    std::optional<std::vector<std::string>> cp437 = toCp437Lines(utf8, &bad);
-    if (!cp437) {
-      faults_.push_back(where(p) + " holds " + bad + ", which the program's characters lack");
-      return;
-    }
-    std::vector<std::string>& lines = *cp437;
-    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
-      lines.pop_back();
-    const int width = layout_.memoWidth, count = layout_.memoLines;
-    bool cut = int(lines.size()) > count;
-    for (auto& l : lines) cut = cut || int(l.size()) > width;
-    if (cut && !truncate_) {
-      faults_.push_back(where(p) + " does not fit the memo's " + std::to_string(count) +
-                        " lines of " + std::to_string(width) + " (--truncate cuts it)");
-      return;
-    }
-    if (cut)
-      notes_.push_back(where(p) + " cut to the memo's " + std::to_string(count) + " lines of " +
-                       std::to_string(width));
-    std::string raw(std::size_t(layout_.memoSize()), ' ');
-    for (int i = 0; i < count && i < int(lines.size()); ++i)
-      raw.replace(std::size_t(i * width), std::min<std::size_t>(lines[i].size(), width),
-                  lines[i].substr(0, std::size_t(width)));
-    std::memcpy(f_.memo, raw.data(), raw.size());
-  }
-
-  CardRecord read(const CardLayout& c) {
-    blankRecord(layout_, f_.record, f_.memo);
-    CardRecord out{.number = card_.number};
-    const VcardProperty* n = nullptr;
-    const VcardProperty* fn = nullptr;
-    bool tookWork = false, tookOther = false, tookFax = false, tookEmail = false, tookAdr = false,
-         tookOrg = false, tookNote = false;
-    // Work numbers first, then the others, whatever their order on the card.
-    std::vector<const VcardProperty*> tels;
-    for (const VcardProperty& p : card_.properties)
-      if (p.name == "TEL" && !p.hasType("fax") && p.hasType("work")) tels.push_back(&p);
-    for (const VcardProperty& p : card_.properties)
-      if (p.name == "TEL" && !p.hasType("fax") && !p.hasType("work")) tels.push_back(&p);
-
-    for (const VcardProperty& p : card_.properties) {
-      if (p.name == "UID") out.uid = p.text();
-      if (p.name == "FN") fn = &p;
-      if (aboutTheCard(p.name)) continue;
-      const std::string text = p.text();
-      if (p.name == "N" && !n) {
-        n = &p;
-        set(c.last, p.components.size() > 0 ? p.components[0] : "", p);
-        set(c.first, p.components.size() > 1 ? p.components[1] : "", p);
-      } else if (p.name == "ORG" && !tookOrg) {
-        tookOrg = true;
-        std::string name = p.components.empty() ? "" : p.components[0];
-        std::string unit = p.components.size() > 1 ? p.components[1] : "";
-        if (c.org.empty() && unit.empty()) std::swap(name, unit);  // a department alone
-        if (c.org.empty() && !name.empty()) noField(p, "organisation");
-        if (c.unit.empty() && !unit.empty()) noField(p, "unit");
-        set(c.org, name, p);
-        set(c.unit, unit, p);
-      } else if (p.name == "TEL" && p.hasType("fax")) {
-        if (c.fax.empty() || tookFax) {
-          noField(p);
-        } else {
-          tookFax = true;
-          set(c.fax, text, p);
-        }
-      } else if (p.name == "TEL") {
-        auto rank = std::find(tels.begin(), tels.end(), &p) - tels.begin();
-        if (rank == 0 && !c.workTel.empty() && p.hasType("work")) {
-          tookWork = true;
-          set(c.workTel, text, p);
-        } else if (!tookOther && !c.otherTel.empty() && (rank <= 1 || !tookWork)) {
-          tookOther = true;
-          set(c.otherTel, text, p);
-        } else if (!tookWork && !c.workTel.empty()) {
-          tookWork = true;
-          set(c.workTel, text, p);
-        } else {
-          noField(p);
-        }
-      } else if (p.name == "EMAIL" && !c.email.empty() && !tookEmail) {
-        tookEmail = true;
-        set(c.email, text, p);
-      } else if (p.name == "ADR" && !tookAdr && c.adr[2] != "") {
-        tookAdr = true;
-        std::vector<std::string> parts = p.components;
-        parts.resize(c.adr.size());
-        // A street of two lines fills the extended address when that is free.
-        if (auto nl = parts[2].find('\n'); nl != std::string::npos && parts[1].empty()) {
-          parts[1] = parts[2].substr(nl + 1);
-          parts[2].resize(nl);
-        }
-        for (std::size_t i = 0; i < c.adr.size(); ++i) {
-          if (c.adr[i].empty() && !parts[i].empty())
-            noField(p, "component " + std::to_string(i + 1));
-          set(c.adr[i], parts[i], p);
-        }
-      } else if (p.name == "NOTE" && !tookNote) {
-        tookNote = true;
-        setMemo(text, p);
-      } else {
-        auto extra = std::find_if(c.extras.begin(), c.extras.end(),
-                                  [&](auto& e) { return e.first == p.name; });
-        if (extra != c.extras.end())
-          set(extra->second, text, p);
-        else
-          noField(p);
-      }
-    }
-    if (!n && fn) {  // a card without N: the last word of FN is the family name
-      std::string name = fn->text();
-      auto space = name.find_last_of(' ');
-      set(c.last, space == std::string::npos ? name : name.substr(space + 1), *fn);
-      if (space != std::string::npos) set(c.first, name.substr(0, space), *fn);
-    }
-    auto blank = [&](std::string_view fieldName) {
-      return fieldName.empty() ||
-             readColumn(layout_, f_.record, f_.memo, *findColumn(layout_, fieldName)).empty();
-    };
-    if (blank(c.last) && blank(c.first) && blank(c.org) && blank(c.unit))
-      faults_.push_back("card " + std::to_string(card_.number) + " (line " +
-                        std::to_string(card_.line) + "): no name and no organisation");
-    out.image = recordImage(f_);
-    return out;
-  }
+  CardRecord read();
 
  private:
+  std::string where(int line) const {
+    return "card " + std::to_string(card_.number) + " (line " + std::to_string(line) + "): ";
+  }
+  static std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+  // The property into its fields, whole; what does not fit whole goes to
+  // the memo, the card's spelling with it.
+  void place(const VcardProperty& p) { place(p, partsOf(c_, p)); }
+  void place(const VcardProperty& p, const std::vector<Part>& parts);
+  void keep(const VcardProperty& p, const std::string& why, std::string_view cutField = "",
+            std::string cutValue = "");
+  void setField(std::string_view field, const std::string& cp437) {
+    writeColumn(layout_, f_.record, f_.memo, *findColumn(layout_, field), cp437);
+  }
+  void fillMemo();
+
+  const CardLayout& c_;
   const FileLayout& layout_;
   DataFile& f_;
   const Vcard& card_;
   bool truncate_;
   std::vector<std::string>& notes_;
   std::vector<std::string>& faults_;
+  std::vector<std::string> note_;  // the note's lines in the code page
+  std::vector<PendingEntry> entries_;
 };
+
+void CardReader::keep(const VcardProperty& p, const std::string& why, std::string_view cutField,
+                      std::string cutValue) {
+  if (!f_.memo) {  // cannot happen with ADDRESS and DIRECT, which have memos
+    notes_.push_back(where(p.line) + p.name + " " + why + "; left out, there is no memo");
+    return;
+  }
+  MemoEntry e = memoEntryOf(p);
+  notes_.push_back(where(p.line) + p.name + " " + why + "; in the memo as " + quoted(e.label));
+  entries_.push_back({std::move(e), rankOf(p.name), cutField, std::move(cutValue)});
+}
+
+void CardReader::place(const VcardProperty& p, const std::vector<Part>& parts) {
+  std::string why;
+  std::string_view cutField;
+  std::string cutValue;
+  for (const Part& part : parts) {
+    if (part.field.empty()) {
+      if (why.empty()) why = "holds " + quoted(part.utf8) + ", which has no field";
+      continue;
+    }
+    Transliterated t = fieldSpelling(part.utf8);
+    const int width = widthOf(layout_, part.field);
+    if (int(t.text.size()) > width) {
+      if (why.empty())
+        why = quoted(part.utf8) + " is longer than the " + std::to_string(width) +
+              " characters of " + std::string(part.field);
+      cutField = part.field;
+      cutValue = t.text;
+      continue;
+    }
+    if (t.changed) {
+      notes_.push_back(where(p.line) + p.name + " " + quoted(part.utf8) + " is spelt " +
+                       quoted(toUtf8(t.text)) + " in " + std::string(part.field));
+      if (why.empty()) why = "keeps its spelling";
+    } else if (part.utf8.find('\n') != std::string::npos && why.empty()) {
+      why = "holds more lines than " + std::string(part.field);
+    }
+    setField(part.field, t.text);
+  }
+  if (!why.empty()) keep(p, why, cutField, std::move(cutValue));
+}
+
+CardRecord CardReader::read() {
+  blankRecord(layout_, f_.record, f_.memo);
+  CardRecord out{.number = card_.number};
+  for (const std::string& n : card_.notes) notes_.push_back(n);
+
+  // Which numbers fill the two phone fields: a work number first, and the
+  // first number of a card without one; the next number the other field.
+  const VcardProperty* workTel = nullptr;
+  const VcardProperty* firstTel = nullptr;
+  bool hasN = false;
+  for (const VcardProperty& p : card_.properties) {
+    if (p.name == "N") hasN = true;
+    if (p.name != "TEL" || p.hasType("fax")) continue;
+    if (!firstTel) firstTel = &p;
+    if (!workTel && p.hasType("work")) workTel = &p;
+  }
+  if (!workTel) workTel = firstTel;
+  const VcardProperty* otherTel = nullptr;
+  for (const VcardProperty& p : card_.properties)
+    if (!otherTel && p.name == "TEL" && !p.hasType("fax") && &p != workTel) otherTel = &p;
+
+  bool tookN = false, tookOrg = false, tookFax = false, tookEmail = false, tookAdr = false,
+       tookNote = false;
+  std::vector<std::string_view> tookExtra;
+  for (const VcardProperty& p : card_.properties) {
+    if (p.name == "UID") out.uid = p.text();
+    if (aboutTheCard(p)) continue;
+    if (heldData(p)) {
+      notes_.push_back(where(p.line) + p.name +
+                       " holds data (a picture, a sound, a key), which a record cannot hold; "
+                       "left out");
+      continue;
+    }
+    auto one = [&](bool& took, std::string_view field) {
+      if (took || field.empty()) return false;
+      took = true;
+      return true;
+    };
+    auto extra = std::find_if(c_.extras.begin(), c_.extras.end(),
+                              [&](auto& e) { return e.first == p.name; });
+    if (p.name == "N" && one(tookN, c_.last)) {
+      place(p);
+    } else if (p.name == "FN") {
+      if (!hasN) {
+        place(p);
+        continue;
+      }
+      // Kept when it says more than the name's parts.
+      auto n = std::find_if(card_.properties.begin(), card_.properties.end(),
+                            [](const VcardProperty& q) { return q.name == "N"; });
+      if (p.text() != plainName(nameOf(*n))) keep(p, "says more than the name's parts");
+    } else if (p.name == "ORG" && one(tookOrg, c_.org.empty() ? c_.unit : c_.org)) {
+      place(p);
+    } else if (p.name == "TEL" && p.hasType("fax") && one(tookFax, c_.fax)) {
+      place(p, {{c_.fax, p.text()}});
+    } else if (p.name == "TEL" && (&p == workTel || &p == otherTel)) {
+      std::string_view field = &p == workTel ? c_.workTel : c_.otherTel;
+      if (field.empty())
+        keep(p, "has no field");
+      else
+        place(p, {{field, p.text()}});
+    } else if (p.name == "EMAIL" && one(tookEmail, c_.email)) {
+      place(p, {{c_.email, p.text()}});
+    } else if (p.name == "ADR" && one(tookAdr, c_.adr[2])) {
+      place(p);
+    } else if (p.name == "NOTE" && !tookNote) {
+      tookNote = true;
+      std::string text = p.text();
+      for (std::size_t from = 0; from <= text.size();) {
+        std::size_t nl = std::min(text.find('\n', from), text.size());
+        Transliterated t = fieldSpelling(text.substr(from, nl - from));
+        if (t.changed)
+          notes_.push_back(where(p.line) + "NOTE " + quoted(text.substr(from, nl - from)) +
+                           " is spelt " + quoted(toUtf8(t.text)) + " in the memo");
+        note_.push_back(t.text);
+        from = nl + 1;
+      }
+      while (!note_.empty() && note_.back().find_first_not_of(' ') == std::string::npos)
+        note_.pop_back();
+    } else if (extra != c_.extras.end() &&
+               std::find(tookExtra.begin(), tookExtra.end(), p.name) == tookExtra.end()) {
+      tookExtra.push_back(p.name);
+      place(p, {{extra->second, p.text()}});
+    } else {
+      keep(p, "has no field");
+    }
+  }
+  fillMemo();
+  out.image = recordImage(f_);
+  std::string blank = out.image;
+  blankRecord(layout_, blank.data(), f_.memo ? blank.data() + layout_.recordLength : nullptr);
+  out.empty = out.image == blank;
+  return out;
+}
+
+void CardReader::fillMemo() {
+  if (!f_.memo) return;
+  const int width = layout_.memoWidth, count = layout_.memoLines;
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const PendingEntry& a, const PendingEntry& b) { return a.rank < b.rank; });
+  auto lines = [&] {
+    std::vector<std::string> entryLines;
+    for (const PendingEntry& e : entries_) entryLines.push_back(memoLineOf(e.entry));
+    return memoLines(note_, entryLines, width);
+  };
+  std::vector<std::string> memo = lines();
+  if (int(memo.size()) > count) {
+    const std::string what = "the memo's " + std::to_string(count) + " lines of " +
+                             std::to_string(width) + " cannot hold the card's note and the " +
+                             std::to_string(entries_.size()) + " values without a field";
+    if (!truncate_) {
+      faults_.push_back(where(card_.line) + what + " (--truncate cuts them)");
+      return;
+    }
+    // Values too long for their fields go into them cut, then what is
+    // still too much is left out from the end.
+    for (auto e = entries_.begin(); e != entries_.end() && int(memo.size()) > count;) {
+      if (e->cutField.empty()) {
+        ++e;
+        continue;
+      }
+      const int fieldWidth = widthOf(layout_, e->cutField);
+      notes_.push_back(where(e->entry.line) + e->entry.property + " cut to " +
+                       std::to_string(fieldWidth) + " characters for " + std::string(e->cutField) +
+                       ", the memo is full");
+      setField(e->cutField, e->cutValue.substr(0, std::size_t(fieldWidth)));
+      e = entries_.erase(e);
+      memo = lines();
+    }
+    while (int(memo.size()) > count && !entries_.empty()) {
+      notes_.push_back(where(entries_.back().entry.line) + entries_.back().entry.property +
+                       " left out, the memo is full");
+      entries_.pop_back();
+      memo = lines();
+    }
+    if (int(memo.size()) > count) {
+      notes_.push_back(where(card_.line) + "NOTE cut to the memo's " + std::to_string(count) +
+                       " lines");
+      memo.resize(std::size_t(count));
+    }
+  }
+  std::string raw(std::size_t(layout_.memoSize()), ' ');
+  for (std::size_t i = 0; i < memo.size(); ++i)
+    raw.replace(i * std::size_t(width), memo[i].size(), memo[i]);
+  std::memcpy(f_.memo, raw.data(), raw.size());
+}
 
 }  // namespace
 
@@ -374,7 +577,7 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   const CardLayout& cards = cardLayoutOf(layout);
   int key = keyNamed(layout, keyName);
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
   Output out;
@@ -387,23 +590,40 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   f.file.CLOSE();
 }
 
+namespace {
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 void importVcards(const std::string& name, bool truncate) {
   DataFile& f = fileNamed(name);
   const FileLayout& layout = f.layout();
   const CardLayout& cards = cardLayoutOf(layout);
-  std::vector<Vcard> parsed = readVcards(readAllStdin());
+  const std::string text = readAllStdin();
   loadOwnerPasswords();
   const bool existed = fileExists(f);
   if (existed) openFile(f, IfMissing::Fail);
 
-  // Every card is read and checked before anything is written.
+  // Every card is read and checked before anything is written; one card's
+  // properties at a time are held.
   std::vector<std::string> notes, faults;
   std::vector<CardRecord> records;
-  for (const Vcard& card : parsed)
-    records.push_back(CardReader(layout, f, card, truncate, notes, faults).read(cards));
+  VcardReader reader(text);
+  for (Vcard card; reader.next(card);) {
+    CardRecord r = CardReader(cards, layout, f, card, truncate, notes, faults).read();
+    if (r.empty)
+      notes.push_back("card " + std::to_string(card.number) + " (line " +
+                      std::to_string(card.line) + "): nothing in it; not added");
+    else
+      records.push_back(std::move(r));
+  }
   if (!faults.empty()) {
     std::string more =
-        faults.size() > 1 ? " (and " + std::to_string(faults.size() - 1) + " more faults)" : "";
+        faults.size() > 1 ? " (and " + counted(faults.size() - 1, "more fault", "more faults") + ")"
+                          : "";
     throw ToolError(faults.front() + more + "; nothing was written.");
   }
 
@@ -420,7 +640,7 @@ void importVcards(const std::string& name, bool truncate) {
   }
 
   if (!existed) openFile(f, IfMissing::Create);
-  int added = 0, updated = 0, unchanged = 0;
+  std::size_t added = 0, updated = 0, unchanged = 0;
   Batch batch(f);
   for (const CardRecord& r : records) {
     auto known = pointers.find(r.uid);
@@ -444,9 +664,9 @@ void importVcards(const std::string& name, bool truncate) {
   }
   batch.commit();
   f.file.CLOSE();
-  for (const std::string& n : notes) std::printf("%s\n", shown(n).c_str());
-  std::printf("%s: %d cards added, %d updated, %d unchanged.\n",
-              std::string(layout.diskName).c_str(), added, updated, unchanged);
+  for (const std::string& n : notes) std::printf("%s\n", printable(n).c_str());
+  std::printf("%s: %s added, %zu updated, %zu unchanged.\n", std::string(layout.diskName).c_str(),
+              counted(added, "card", "cards").c_str(), updated, unchanged);
 }
 
 }  // namespace quarv::adm

@@ -1,16 +1,11 @@
 #include "support/store.h"
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 
+#include "services/records/file_lock.h"
 #include "services/records/key_image.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
@@ -42,69 +37,8 @@ void removeFile(const DataFile& f) {
     std::filesystem::remove(path + side, ignored);
 }
 
-namespace {
-
-// Processes holding a lock on the file, from /proc/locks (POSIX locks
-// name their process; open-file-description locks do not).
-void lockHolders(const struct stat& st, std::set<long>& pids) {
-  char want[64];
-  std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream in(line);
-    std::string number, kind, mode, access, device;
-    long pid = 0;
-    if (in >> number >> kind >> mode >> access >> pid >> device && device == want && pid > 0)
-      pids.insert(pid);
-  }
-}
-
-// Processes with a descriptor open on the file (those the system lets
-// this user see).
-void openers(const struct stat& st, std::set<long>& pids) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (auto& proc : fs::directory_iterator("/proc", ec)) {
-    const std::string name = proc.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    for (auto& fd : fs::directory_iterator(proc.path() / "fd", ec)) {
-      struct stat target {};
-      if (::stat(fd.path().c_str(), &target) == 0 && target.st_dev == st.st_dev &&
-          target.st_ino == st.st_ino) {
-        pids.insert(std::stol(name));
-        break;
-      }
-    }
-    ec.clear();
-  }
-}
-
-std::string programName(long pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
-
-}  // namespace
-
 std::string processesUsing(const DataFile& f) {
-  struct stat st {};
-  if (::stat(std::string(f.layout().diskName).c_str(), &st) != 0) return {};
-  std::set<long> pids;
-  lockHolders(st, pids);
-  openers(st, pids);
-  pids.erase(::getpid());
-  std::string out;
-  for (long pid : pids) {
-    out += out.empty() ? "" : ", ";
-    out += std::to_string(pid);
-    if (std::string name = programName(pid); !name.empty()) out += " (" + name + ")";
-  }
-  if (out.empty()) return {};
-  return (pids.size() == 1 ? "process " : "processes ") + out;
+  return records::processesUsing(std::string(f.layout().diskName));
 }
 
 void check(const DataFile& f, std::string_view operation) {
@@ -119,15 +53,28 @@ void check(const DataFile& f, std::string_view operation) {
   throw ToolError(msg + ".");
 }
 
-void openFile(DataFile& f, IfMissing missing) {
+void openFile(DataFile& f, IfMissing missing, Access access) {
   const FileLayout& layout = f.layout();
-  bool shared = layout.name == "USER" || layout.name == "LOG";
-  auto open = [&] { shared ? f.file.SHARE() : f.file.OPEN(); };
-  open();
-  if (ERRORCODE() != err::FileNotFound || missing == IfMissing::Fail) {
+  bool shared = access == Access::Read || layout.name == "USER" || layout.name == "LOG";
+  auto open = [&] {
+    shared ? f.file.SHARE() : f.file.OPEN();
+    if (ERRORCODE() == err::AccessDenied && !shared && ::access(".", W_OK) == 0) {
+      std::string who = processesUsing(f);
+      throw ToolError(std::string(layout.diskName) + " is in use by " +
+                      (who.empty() ? "another program" : who) +
+                      ", and this command needs it to itself: run it when no program works on "
+                      "the file.");
+    }
+  };
+  auto opened = [&] {
     check(f, shared ? "SHARE" : "OPEN");
-    return;
-  }
+    if (access == Access::Read) {
+      f.file.beginSnapshot();
+      check(f, "SHARE");
+    }
+  };
+  open();
+  if (ERRORCODE() != err::FileNotFound || missing == IfMissing::Fail) return opened();
   // USER may not be created by the program; the tool makes it through a
   // copy of its layout that allows it.
   FileLayout creatable = layout;
@@ -138,7 +85,7 @@ void openFile(DataFile& f, IfMissing missing) {
   check(f, "CREATE");
   maker.CLOSE();
   open();
-  check(f, shared ? "SHARE" : "OPEN");
+  opened();
 }
 
 std::optional<std::string> keyEntry(const FileLayout& layout, const KeyDef& key,
