@@ -174,8 +174,9 @@ void Run::go() {
   file_.clearBuffer(-1);
 
   // The opening pass and the report go through one output.
-  if (temp && temp->ok()) {
-    job_.adopt(temp->release(), temp->name());
+  const int tempWriter = temp && temp->ok() ? temp->writer() : -1;
+  if (tempWriter >= 0) {
+    job_.adopt(tempWriter, temp->name());
   } else if (temp) {
     (void)job_.open("PRN");  // where it went is told below
     tempProblem =
@@ -220,7 +221,6 @@ void Run::go() {
     }
   }
   if (r_.groups) groupEnd(lastPrinted);
-  if (processed_ > 0 && !stopped_) showProgress();
   print(r_.end);
   (void)job_.write("\r");  // as in print()
   print(r_.footer);
@@ -231,11 +231,10 @@ void Run::go() {
   (void)job_.close();  // as in print()
   current.reset();
 
-  if (temp && temp->ok()) {
-    VIEW_(GLO.DEVICE.str());
-    const Status removed = removePlainFile(GLO.DEVICE.str());
-    temp->forget();
-    CHKERR(removed);
+  if (tempWriter >= 0) {
+    // Read back and deleted through the descriptor the run made it with.
+    VIEW_(temp->fd());
+    CHKERR(temp->remove());
   }
   GLO.ACTION = action::Done;
   status_.reset();

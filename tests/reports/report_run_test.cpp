@@ -2,6 +2,8 @@
 // their failures, and the temporary file of a report to the screen.
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "reports/fixture.h"
 #include "reports/report_output.h"
 #include "reports/temporary_file.h"
@@ -229,6 +231,37 @@ TEST_F(ReportTest, TheScreenReportLivesInATemporaryFileOnlyWhileTheViewerRuns) {
   RPT_LASTNAME();
   EXPECT_EQ(read(path("lpt1.out")), golden("lastname"));
   EXPECT_EQ(term.keysLeft(), 0u);
+}
+
+// A file put in the place of the temporary file while the run works is
+// neither shown nor left: the run reads back the file it made.
+TEST_F(ReportTest, TheScreenReportIsReadBackThroughTheFileTheRunMade) {
+  addAll(directRecords());
+  term.keys({'S', Enter, Enter, 'x'});  // pauses the run at its first record
+  term.then([&] {
+    auto temps = filesLike("$T");
+    ASSERT_EQ(temps.size(), 1u);
+    std::ofstream(path("other"), std::ios::binary) << "SOMEBODY ELSE'S TEXT\r\n";
+    fs::rename(path("other"), path(temps[0]));
+  });
+  term.keys({'y'}).idle(50);  // no key at the records after it
+  term.keys({Esc});           // leaves the viewer
+  term.recordFrames(true);
+  RPT_LASTNAME();
+  EXPECT_EQ(term.keysLeft(), 0u);
+  auto shown = [&](std::string_view what) {
+    return std::any_of(term.history().begin(), term.history().end(), [&](const Frame& f) {
+      for (const auto& row : f) {
+        std::string text;
+        for (const Cell& c : row) text += static_cast<char>(c.ch);
+        if (text.find(what) != std::string::npos) return true;
+      }
+      return false;
+    });
+  };
+  EXPECT_TRUE(shown("Report by LAST NAME"));
+  EXPECT_FALSE(shown("SOMEBODY ELSE"));
+  EXPECT_TRUE(filesLike("$T").empty());
 }
 
 TEST_F(ReportTest, AStoppedScreenReportIsShownWithItsBannerAndDeleted) {

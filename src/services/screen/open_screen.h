@@ -212,8 +212,6 @@ class OpenScreen : public Layer {
   void select(int field);
   void select();
   int selected() const { return next_; }
-  // The field that completed last (0 before any).
-  int lastCompleted() const { return lastCompleted_; }
   bool completing() const { return pass_; }
   // Stop a completion pass: input waits at the selected field again.
   void endPass() { pass_ = false; }
@@ -287,7 +285,6 @@ class OpenScreen : public Layer {
   Dir dir_ = Dir::Forward;
   bool pass_ = false;
   bool changed_ = false;
-  int lastCompleted_ = 0;
   // A click at another field: the field and the spot; passTo_ while the
   // completion pass towards it goes on.
   int pointTo_ = 0, pointSpot_ = 0, passTo_ = 0;
