@@ -82,7 +82,6 @@ struct Stream {
     rowReady = done = false;
     error = 0;
   }
-  bool active() const { return stmt != nullptr; }
 };
 
 // A sealed file's anchor (record_file.h SealAnchor), as the keeper's meta
