@@ -5,6 +5,7 @@
 #include "services/screen/console.h"
 #include "services/screen/keyboard.h"
 #include "services/settings/settings.h"
+#include "services/terminal/terminal.h"
 
 namespace quarv {
 namespace {

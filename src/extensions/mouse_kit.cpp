@@ -1,5 +1,6 @@
 #include "extensions/mouse_kit.h"
 
+#include "services/terminal/mouse_report.h"
 #include "services/values/keys.h"
 
 namespace quarv {

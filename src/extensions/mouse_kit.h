@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/terminal/mouse_report.h"
-
 namespace quarv {
+
+struct MouseReport;  // services/terminal/mouse_report.h
 
 inline constexpr int kCountsPerCol = 8, kCountsPerRow = 16;
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "services/screen/console.h"
+#include "services/terminal/terminal.h"
 
 namespace quarv {
 
