@@ -112,8 +112,7 @@ bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* c
     RecordFile probe(f.layout(), record.data(), memo.empty() ? nullptr : memo.data());
     probe.setPath(other.path());
     probe.setCipherKey(other.cipherKey());
-    probe.SHARE();
-    const bool opened = ERRORCODE() == err::None;
+    const bool opened = probe.SHARE().ok();
     probe.CLOSE();
     return opened;
   };

@@ -103,9 +103,7 @@ bool Run::keyStops() {
 
 bool Run::next() {
   for (;;) {
-    bool end = false;
-    CHKERR(file_.atEOF(end));  // a read that fails is never the end of the file
-    if (end) return false;
+    if (CHKEOF(file_)) return false;
     CHKERR(file_.NEXT());
     ++processed_;
     Clock::time_point now = gClock();

@@ -56,22 +56,24 @@ using MadeNow = std::vector<const RecordFile*>;
 // Settings of another directory open none of its enciphered files. The
 // program says so in one sentence, in the stop window in place of "INVALID
 // ACCESS CODE", and again on standard error once the terminal is given
-// back, where it stays for the user to copy the path from. A file that
-// alone refuses keys that open the others is damaged: the usual stop.
-void stopIfWrongSettings(const RecordFile& file, const MadeNow& madeNow) {
-  if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return;
+// back, where it stays for the user to copy the path from; empty when that
+// is not why the file refused. A file that alone refuses keys that open
+// the others is damaged: the usual stop.
+std::string wrongSettings(const RecordFile& file, const MadeNow& madeNow) {
+  if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return "";
   static std::string sentence;
+  static const bool registered =
+      (std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); }), true);
+  (void)registered;
   sentence = wrongSettingsSentence(file.layout(), settings());
-  std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
-  stopExplained(sentence, file.layout().diskName);
+  return sentence;
 }
 
 // Another station that made or is rebuilding a shared file has it to
 // itself for a moment: its SHARE is tried again for a few seconds.
 void shareWhenFree(RecordFile& file) {
   for (int tries = 0;; ++tries) {
-    file.SHARE();
-    if (ERRORCODE() != err::AccessDenied || tries == 100) return;
+    if (!file.SHARE().is(err::AccessDenied) || tries == 100) return;  // CHKERR follows
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -81,8 +83,7 @@ void shareWhenFree(RecordFile& file) {
 // Esc ends the program.
 void rebuildAlone(RecordFile& file, const std::string& name) {
   for (;;) {
-    file.BUILD();
-    if (ERRORCODE() != err::AccessDenied || !stationsShared()) break;
+    if (!file.BUILD().is(err::AccessDenied) || !stationsShared()) break;  // CHKERR follows
     std::string who = records::processesUsing(std::string(file.layout().diskName));
     stopDialogue(name + ": rebuild waits for " + (who.empty() ? "other stations" : who));
     rebuildNotice(name);
@@ -103,8 +104,7 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
   centred(10, "Please wait...working");
   centred(25, "Opening File: " + name);
   present();
-  openDataFile(file);
-  switch (ERRORCODE()) {
+  switch (openDataFile(file).code()) {
     case err::None:
       return;
     case err::KeyMustBeRebuilt:
@@ -112,16 +112,16 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
       rebuildAlone(file, name);
       endRebuildNotice();
       return;
-    case err::FileNotFound:
-      file.CREATE();
-      if (ERRORCODE() == err::AccessDenied && stationsShared()) {
+    case err::FileNotFound: {
+      const Status made = file.CREATE();
+      if (made.is(err::AccessDenied) && stationsShared()) {
         shareWhenFree(file);  // another station made it meanwhile
         CHKERR();
         return;
       }
       // Going on without the file would fail at the first record: a file
       // that cannot be created ends the program here, with its reason.
-      CHKERR();
+      CHKERR(made);
       madeNow.push_back(&file);
       if (stationsShared()) {
         file.CLOSE();  // CREATE leaves the file to this program alone
@@ -129,8 +129,10 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
         CHKERR();
       }
       return;
+    }
     default:
-      stopIfWrongSettings(file, madeNow);
+      if (std::string why = wrongSettings(file, madeNow); !why.empty())
+        stopExplained(why, file.layout().diskName);
       CHKERR();
   }
 }
@@ -155,25 +157,27 @@ void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   const std::string name(file.layout().name);
   centred(25, "Opening File: " + name);
   present();
-  file.SHARE();
-  if (ERRORCODE() == err::KeyMustBeRebuilt) {
+  Status shared = file.SHARE();
+  if (shared.is(err::KeyMustBeRebuilt)) {
     rebuildNotice(name);
     file.CLOSE();
-    file.BUILD();
+    (void)file.BUILD();  // the SHARE after it decides
     file.CLOSE();
-    file.SHARE();
+    shared = file.SHARE();
     endRebuildNotice();
-  } else if (ERRORCODE() == err::FileNotFound && createWhenMissing) {
-    file.CREATE();
+  } else if (shared.is(err::FileNotFound) && createWhenMissing) {
+    (void)file.CREATE();  // the SHARE after it decides
     file.CLOSE();
-    file.SHARE();
+    shared = file.SHARE();
     madeNow.push_back(&file);
   }
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
-  if (ERRORCODE() == err::None) return;
-  stopIfWrongSettings(file, madeNow);
-  const std::string text = name + ": " + ERROR();
+  if (shared.ok()) return;
+  // The stop dialogue even for settings of another directory: its keys
+  // stay those of every failure of USER and LOG.
+  const std::string why = wrongSettings(file, madeNow);
+  const std::string text = name + ": " + (why.empty() ? ERROR() : why);
   for (;;) stopDialogue(text);
 }
 

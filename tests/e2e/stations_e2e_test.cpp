@@ -125,6 +125,13 @@ TEST(StationsEndToEnd, TwoProgramsWorkOnOneDirectoryAndTellEachOthersChanges) {
   a.send("ele");
   EXPECT_TRUE(a.waitFor([&] { return barOn(a, "Elevator"); })) << a.text();
 
+  // The tool reads beside the stations and says when it needs the file.
+  std::string report;
+  EXPECT_EQ(inst.tool({"check"}, "", &report), 0) << report;
+  EXPECT_NE(report.find("MISCNBRS.DAT"), std::string::npos) << report;
+  EXPECT_EQ(inst.tool({"import", "MISCNBRS"}, "MIS:DESCRIPTION,MIS:PHONENBR,MIS:COMMENTS\n"), 1);
+  EXPECT_NE(exported(inst).find("Elevator"), std::string::npos) << "the refused import wrote";
+
   for (PtySession* s : {&a, &b}) {
     s->send(kEsc);
     ASSERT_TRUE(s->waitForText("FILE MANAGEMENT MENU")) << s->text();
@@ -133,7 +140,6 @@ TEST(StationsEndToEnd, TwoProgramsWorkOnOneDirectoryAndTellEachOthersChanges) {
     EXPECT_EQ(exitCode(s->waitExit()), 0) << s->text();
     expectRestored(*s);
   }
-  std::string report;
   EXPECT_EQ(inst.tool({"check"}, "", &report), 0) << report;
 }
 
