@@ -97,7 +97,7 @@ void BrowseRun::run() {
   locatorText_.clear();
   locatorLength_ = 0;
   locatorActive_ = false;
-  file_.cacheKey(list_.key, 0.25);
+  CHKERR(file_.cacheKey(list_.key, 0.25));
 
   firstPage();
   records_ = true;
@@ -231,7 +231,7 @@ void BrowseRun::copy() {
   // with it.
   takeSavedCopy();
   saved_.set = true;
-  file_.GET(0);
+  CHKERR(file_.GET(0));
   putSavedCopy();
   if (!callForm(action::Add)) return;
   takeSavedCopy();
@@ -242,7 +242,7 @@ void BrowseRun::copy() {
 void BrowseRun::multipleAdd() {
   for (;;) {
     file_.clearBuffer();
-    file_.GET(0);
+    CHKERR(file_.GET(0));
     if (kCopyPreFill && saved_.set) putSavedCopy();
     if (!callForm(action::Add)) return;
     takeSavedCopy();
@@ -254,7 +254,7 @@ void BrowseRun::multipleAdd() {
 
 void BrowseRun::add() {
   file_.clearBuffer();
-  file_.GET(0);
+  CHKERR(file_.GET(0));
   if (!callForm(action::Add)) return;
   takeSavedCopy();
   saved_.set = true;
@@ -264,7 +264,7 @@ void BrowseRun::add() {
 
 void BrowseRun::addToEmpty(OpenScreen& scr) {
   file_.clearBuffer();
-  file_.GET(0);
+  CHKERR(file_.GET(0));
   if (kCopyPreFill && saved_.set) putSavedCopy();
   if (callForm(action::Add)) {
     takeSavedCopy();

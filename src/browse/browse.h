@@ -18,7 +18,8 @@
 //   row 25       frame
 //
 // The frame, the dividers and their joints are drawn in 0x0E; the items of
-// the table (painted areas, help texts, headings) follow in their order.
+// the table (painted areas, help texts, headings) follow in their order,
+// then the key help of rows 2 and 24 (BrowseKeyHelp).
 // Fields, in this order: 1 a pass-through field (the way out), 2 a pass-
 // through field (into the list or back out of it), 3 the list.
 //
@@ -75,6 +76,20 @@ struct BrowseLocator {
   int attr = kPainted;  // the attribute painted under it, unless told
 };
 
+// The key help of rows 2 and 24, worded alike in every list: each text at
+// the column its list gives, and not shown where that is 0.
+//   row 2    col 6  "to select", or "and ENTER to select"
+//            del    "DEL to delete"
+//            ins    "INS to create new entry"
+//            esc    "ESC to exit"
+//   row 24   ctrlC  "CTRL-C", and 7 columns on "to copy/duplicate a record"
+//            ctrlM  "CTRL-M", and 7 columns on "for multiple-add mode"
+struct BrowseKeyHelp {
+  bool enterToSelect = false;
+  int del = 0, ins = 0, esc = 0;
+  int ctrlC = 0, ctrlM = 0;
+};
+
 struct BrowseList {
   std::string_view name;  // the procedure's own name, logged by CHKLOG
   RecordFile* file = nullptr;
@@ -85,6 +100,7 @@ struct BrowseList {
   std::vector<int> row2Bars;  // columns of the vertical bars of row 2
   std::vector<int> row4Bars;  // and of row 4
   std::vector<Item> items;    // painted areas, texts and headings
+  BrowseKeyHelp keyHelp;      // drawn after the items
   std::uint8_t attr = 0x07;   // the screen's normal attribute
   std::uint8_t barAttr = 0x70;
 

@@ -77,7 +77,7 @@ class BrowseRun {
   void keyFieldsFromEntry();
   void showEntry(int row);
   void blankList();
-  bool readFailedAtEnd(bool forward) const;
+  bool readFailedAtEnd(Status read, bool forward) const;
 
   const BrowseList& list_;
   RecordFile& file_;

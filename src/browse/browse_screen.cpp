@@ -8,6 +8,20 @@ namespace {
 constexpr int kFrameAttr = 0x0E;
 constexpr char kCross = '\xCE';  // double-line cross
 
+void addKeyHelp(std::vector<Item>& items, const BrowseKeyHelp& help) {
+  auto label = [&](int row, int col, const char* text) {
+    if (col > 0) items.push_back(Label{.row = row, .col = col, .text = text});
+  };
+  label(2, 6, help.enterToSelect ? "and ENTER to select" : "to select");
+  label(2, help.del, "DEL to delete");
+  label(2, help.ins, "INS to create new entry");
+  label(2, help.esc, "ESC to exit");
+  label(24, help.ctrlC, "CTRL-C");
+  label(24, help.ctrlC ? help.ctrlC + 7 : 0, "to copy/duplicate a record");
+  label(24, help.ctrlM, "CTRL-M");
+  label(24, help.ctrlM ? help.ctrlM + 7 : 0, "for multiple-add mode");
+}
+
 }  // namespace
 
 Screen browseScreen(const BrowseList& list, Byte& bar) {
@@ -35,6 +49,7 @@ Screen browseScreen(const BrowseList& list, Byte& bar) {
   }
   items.push_back(Label{.row = 2, .col = 3, .text = "\x18\x19"});
   items.insert(items.end(), list.items.begin(), list.items.end());
+  addKeyHelp(items, list.keyHelp);
   items.push_back(Pass{.row = 4, .col = list.locator.col});  // 1: the way out
   items.push_back(Pass{.row = 4, .col = list.locator.col});  // 2: into the list or out
   items.push_back(List{.row = 7,

@@ -68,22 +68,22 @@ bool BrowseRun::locate(int k) {
     }
     if (locatorLength_ == 0 && k != key::Backspace) break;
 
-    file_.SET(list_.key, keyValue);
+    CHKERR(file_.SET(list_.key, keyValue));
     if (locatorKeyWaiting()) {
       k = ask();
       continue;
     }
-    file_.NEXT();
-    if (readFailedAtEnd(true)) {  // nothing at or after the text: the last record
-      file_.SET(list_.key);
-      file_.PREVIOUS();
+    Status read = file_.NEXT();
+    if (readFailedAtEnd(read, true)) {  // nothing at or after the text: the last record
+      CHKERR(file_.SET(list_.key));
+      read = file_.PREVIOUS();
     }
-    CHKERR();
+    CHKERR(read);
     newPointer_ = file_.POINTER();
     bar_ = 1;
     copyToEntry();
     showEntry(1);
-    file_.SKIP(-kBackUp);
+    CHKERR(file_.SKIP(-kBackUp));
     table_.rows.free();
     if (locatorKeyWaiting()) {
       k = ask();

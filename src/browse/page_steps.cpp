@@ -53,13 +53,13 @@ void BrowseRun::showEntry(int row) {
 
 void BrowseRun::blankList() { blank(kTopRow, list_.listCol, kPage, list_.listCols); }
 
-// After NEXT (forward) or PREVIOUS: no record was there to read.
-bool BrowseRun::readFailedAtEnd(bool forward) const {
-  if (ERRORCODE() == 0) return false;
-  int code = ERRORCODE();
-  bool atEnd = forward ? file_.isEOF() : file_.isBOF();
-  setErrorCode(code);
-  return atEnd;
+// After NEXT (forward) or PREVIOUS that came to `read`: no record was
+// there to read. A read that failed otherwise is no end.
+bool BrowseRun::readFailedAtEnd(Status read, bool forward) const {
+  if (read.ok()) return false;
+  bool end = false;
+  const Status ahead = forward ? file_.atEOF(end) : file_.atBOF(end);
+  return end && ahead.ok();
 }
 
 // --- Page steps ---------------------------------------------------------
@@ -69,7 +69,7 @@ void BrowseRun::firstPage() {
   table_.rows.free();
   file_.clearBuffer(-1);
   table_.setPointer(0);
-  file_.SET(list_.key);
+  CHKERR(file_.SET(list_.key));
   for (int i = 1; i <= kPage; ++i) {
     fillNext();
     if (!found_) break;
@@ -84,7 +84,7 @@ void BrowseRun::lastPage() {
   table_.rows.free();
   file_.clearBuffer(1);
   table_.setPointer(INT32_MAX);
-  file_.SET(list_.key);
+  CHKERR(file_.SET(list_.key));
   for (int i = kPage; i >= 1; --i) {
     if (interrupted()) return;
     fillPrevious();
@@ -95,25 +95,24 @@ void BrowseRun::lastPage() {
 }
 
 void BrowseRun::samePage() {
-  table_.rows.get(1);
-  CHKERR();
+  CHKERR(table_.rows.get(1));
   keyFieldsFromEntry();
-  file_.SET(list_.key, keyValue, table_.pointer());
+  CHKERR(file_.SET(list_.key, keyValue, table_.pointer()));
   table_.rows.free();
   nextPage();
 }
 
 void BrowseRun::findRecord() {
-  file_.SET(list_.key, keyValue, newPointer_);
-  file_.NEXT();
-  if (readFailedAtEnd(true)) {  // the record is not in this order: the last page
+  CHKERR(file_.SET(list_.key, keyValue, newPointer_));
+  const Status read = file_.NEXT();
+  if (readFailedAtEnd(read, true)) {  // the record is not in this order: the last page
     table_.rows.free();
     lastPage();
     return;
   }
-  CHKERR();
+  CHKERR(read);
   if (newPointer_ == 0) newPointer_ = file_.POINTER();
-  file_.SKIP(-kBackUp);
+  CHKERR(file_.SKIP(-kBackUp));
   table_.rows.free();
   nextPage();
 }
@@ -137,17 +136,13 @@ void BrowseRun::nextPage() {
 
 void BrowseRun::fillNext() {
   found_ = false;
-  if (file_.isEOF()) return;
-  file_.NEXT();
-  CHKERR();
+  if (CHKEOF(file_)) return;
+  CHKERR(file_.NEXT());
   found_ = true;
   copyToEntry();
-  table_.rows.append();
-  CHKERR();
-  table_.rows.get(table_.rows.count() - kPage);
-  if (ERRORCODE() == 0) {
-    table_.rows.remove();
-    CHKERR();
+  CHKERR(table_.rows.append());
+  if (table_.rows.get(table_.rows.count() - kPage)) {
+    CHKERR(table_.rows.remove());
   } else {
     setErrorCode(err::None);  // no entry fell off the page
   }
@@ -155,17 +150,13 @@ void BrowseRun::fillNext() {
 
 void BrowseRun::fillPrevious() {
   found_ = false;
-  if (file_.isBOF()) return;
-  file_.PREVIOUS();
-  CHKERR();
+  if (CHKBOF(file_)) return;
+  CHKERR(file_.PREVIOUS());
   found_ = true;
   copyToEntry();
-  table_.rows.insert(1);
-  CHKERR();
-  table_.rows.get(kPage + 1);
-  if (ERRORCODE() == 0) {
-    table_.rows.remove();
-    CHKERR();
+  CHKERR(table_.rows.insert(1));
+  if (table_.rows.get(kPage + 1)) {
+    CHKERR(table_.rows.remove());
   } else {
     setErrorCode(err::None);
   }
@@ -175,7 +166,7 @@ void BrowseRun::showPage() {
   Byte row = bar_;
   for (int i = 1; i <= table_.rows.count(); ++i) {
     if (interrupted()) return;
-    table_.rows.get(i);
+    CHKERR(table_.rows.get(i));
     showEntry(i);
     if (newPointer_ != 0 && table_.pointer() == newPointer_) row = static_cast<Byte>(i);
   }
@@ -197,29 +188,27 @@ void BrowseRun::previousPage() {
 }
 
 void BrowseRun::afterLast() {
-  table_.rows.get(table_.rows.count());
-  CHKERR();
+  CHKERR(table_.rows.get(table_.rows.count()));
   keyFieldsFromEntry();
-  file_.SET(list_.key, keyValue, table_.pointer());
-  file_.NEXT();  // the listed record itself; gone meanwhile, the one after it
-  if (!readFailedAtEnd(true)) CHKERR();
+  CHKERR(file_.SET(list_.key, keyValue, table_.pointer()));
+  // The listed record itself; gone meanwhile, the one after it.
+  const Status read = file_.NEXT();
+  if (!readFailedAtEnd(read, true)) CHKERR(read);
 }
 
 void BrowseRun::beforeFirst() {
-  table_.rows.get(1);
-  CHKERR();
+  CHKERR(table_.rows.get(1));
   keyFieldsFromEntry();
-  file_.SET(list_.key, keyValue, table_.pointer());
-  file_.PREVIOUS();
-  if (!readFailedAtEnd(false)) CHKERR();
+  CHKERR(file_.SET(list_.key, keyValue, table_.pointer()));
+  const Status read = file_.PREVIOUS();
+  if (!readFailedAtEnd(read, false)) CHKERR(read);
 }
 
 bool BrowseRun::readHighlighted() {
-  table_.rows.get(bar_);
-  CHKERR();
-  file_.GET(table_.pointer());
-  if (ERRORCODE() != err::RecordNotFound) CHKERR();
-  return ERRORCODE() == 0;
+  CHKERR(table_.rows.get(bar_));
+  const Status read = file_.GET(table_.pointer());
+  if (!read.is(err::RecordNotFound)) CHKERR(read);
+  return read.ok();
 }
 
 void BrowseRun::lineDown() {  // Down on the bottom row
@@ -227,8 +216,7 @@ void BrowseRun::lineDown() {  // Down on the bottom row
   fillNext();
   if (!found_) return;
   scroll(kTopRow, list_.listCol, kPage, list_.listCols, 1);
-  table_.rows.get(table_.rows.count());
-  CHKERR();
+  CHKERR(table_.rows.get(table_.rows.count()));
   showEntry(bar_);
 }
 
@@ -237,8 +225,7 @@ void BrowseRun::lineUp() {  // Up on the top row
   fillPrevious();
   if (!found_) return;
   scroll(kTopRow, list_.listCol, kPage, list_.listCols, -1);
-  table_.rows.get(1);
-  CHKERR();
+  CHKERR(table_.rows.get(1));
   showEntry(bar_);
 }
 

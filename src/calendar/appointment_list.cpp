@@ -42,10 +42,12 @@ std::string appointmentList(const AppRecord& day) {
 }
 
 void printAppointmentList(const AppRecord& day) {
+  // The printer that fails is not fatal: problem() tells the user what
+  // became of the list.
   ReportJob job;
-  job.open("PRN");
-  job.write(appointmentList(day));
-  job.close();
+  (void)job.open("PRN");
+  (void)job.write(appointmentList(day));
+  (void)job.close();
   tellReportProblem(job.problem());
 }
 

@@ -18,6 +18,7 @@
 #include "calendar/calendar.h"
 #include "calendar/slots.h"
 #include "data/appts.h"
+#include "errors/chkerr.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
 #include "services/values/error.h"
@@ -112,12 +113,14 @@ std::string shownText(const Text<40>& stored) {
 }
 
 // Reads the day's record into the buffer; false when it has none (the
-// buffer is then clear apart from the date).
+// buffer is then clear apart from the date). Only a record that is not
+// there makes a new day: any other failure goes to the error check.
 bool readDay(long date) {
   APPTS.clearBuffer();
   APP.DATE = static_cast<std::int32_t>(date);
-  APPTS.GET(APPTS.DATE_KEY);
-  if (ERRORCODE() == 0) return true;
+  const Status read = APPTS.GET(APPTS.DATE_KEY);
+  if (read.ok()) return true;
+  if (!read.is(err::RecordNotFound)) CHKERR(read);
   APPTS.clearBuffer();
   APP.DATE = static_cast<std::int32_t>(date);
   return false;
@@ -168,16 +171,14 @@ Saved saveDay(AppRecord& opened) {
   }
   const bool notesChanged = !(edited.COMMENTS == opened.COMMENTS);
 
-  APPTS.HOLD();
-  if (ERRORCODE() != 0) return Saved::Failed;
+  if (!APPTS.HOLD()) return Saved::Failed;
   APPTS.clearBuffer();
   APP.DATE = edited.DATE;
-  APPTS.GET(APPTS.DATE_KEY);
-  const int read = ERRORCODE();
+  const int read = APPTS.GET(APPTS.DATE_KEY).code();
   const bool found = read == err::None;
   if (!found && read != err::RecordNotFound) {
-    APPTS.RELEASE();
-    setErrorCode(read);  // for the stop dialogue
+    (void)APPTS.RELEASE();  // the read's failure is the one to tell
+    setErrorCode(read);     // for the stop dialogue
     return Saved::Failed;
   }
   // A day deleted meanwhile (the purge of another station) is written
@@ -198,9 +199,9 @@ Saved saveDay(AppRecord& opened) {
   }
   if (notesChanged) take(day.COMMENTS, opened.COMMENTS, edited.COMMENTS);
   if (refused) {
-    APPTS.RELEASE();
-    opened = APP;  // the day as stored now
-    APP = day;     // with what this screen changed where the other did not
+    (void)APPTS.RELEASE();  // nothing written; a failure shows at the next read
+    opened = APP;           // the day as stored now
+    APP = day;              // with what this screen changed where the other did not
     return Saved::Refused;
   }
   day.AM = 0;
@@ -208,8 +209,8 @@ Saved saveDay(AppRecord& opened) {
   for (int k = 1; k <= kTimeSlots; ++k)
     if (!day.APPOINTMENT[k - 1].blank()) ++(k <= kMorningSlots ? day.AM : day.PM);
   APP = day;
-  found ? APPTS.PUT() : APPTS.ADD();  // either ends the hold
-  return ERRORCODE() == 0 ? Saved::Written : Saved::Failed;
+  const Status written = found ? APPTS.PUT() : APPTS.ADD();  // either ends the hold
+  return written ? Saved::Written : Saved::Failed;
 }
 
 }  // namespace

@@ -119,9 +119,9 @@ void showDayCell(const Month& m, int n, int am, int pm) {
 void showDay(const Month& m, int n) {
   APPTS.clearBuffer();
   APP.DATE = static_cast<std::int32_t>(m.first() + n);
-  APPTS.GET(APPTS.DATE_KEY);
-  bool found = ERRORCODE() == 0;
-  if (!found && ERRORCODE() != err::RecordNotFound) CHKERR();
+  const Status read = APPTS.GET(APPTS.DATE_KEY);
+  bool found = read.ok();
+  if (!found && !read.is(err::RecordNotFound)) CHKERR(read);
   showDayCell(m, n, found ? APP.AM : 0, found ? APP.PM : 0);
 }
 
@@ -139,28 +139,22 @@ void buildMonth(const Month& m) {
 // Removes the days before the limit, all of them or none.
 void purge() {
   const long limit = today() - kKeepDays;
-  APPTS.beginBatch();
-  CHKERR();
-  APPTS.SET(APPTS.DATE_KEY);
-  CHKERR();
+  CHKERR(APPTS.beginBatch());
+  CHKERR(APPTS.SET(APPTS.DATE_KEY));
   // Key order is date order: the first day at the limit ends the purge.
-  while (!APPTS.isEOF()) {
-    APPTS.NEXT();
-    CHKERR();
+  while (!CHKEOF(APPTS)) {
+    CHKERR(APPTS.NEXT());
     if (APP.DATE >= limit) break;
-    APPTS.DELETE();
-    CHKERR();
+    CHKERR(APPTS.DELETE());
   }
-  APPTS.endBatch();
-  CHKERR();
+  CHKERR(APPTS.endBatch());
 }
 
 }  // namespace
 
 void SHOW_CALNDAR() {
   if (!APPTS.isOpen()) {
-    openDataFile(APPTS);
-    CHKERR();
+    CHKERR(openDataFile(APPTS));
   }
   purge();
   Month m = monthOfDate(today());

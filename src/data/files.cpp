@@ -55,12 +55,7 @@ DataFile* findDataFile(std::string_view name) {
 
 bool stationsShared() { return settings().stations == Settings::Stations::Shared; }
 
-void openDataFile(RecordFile& file) {
-  if (stationsShared())
-    file.SHARE();
-  else
-    file.OPEN();
-}
+Status openDataFile(RecordFile& file) { return stationsShared() ? file.SHARE() : file.OPEN(); }
 
 const std::string& ownerPassword(const FileLayout& layout, const Settings& settings) {
   static const std::string none;
@@ -117,8 +112,7 @@ bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* c
     RecordFile probe(f.layout(), record.data(), memo.empty() ? nullptr : memo.data());
     probe.setPath(other.path());
     probe.setCipherKey(other.cipherKey());
-    probe.SHARE();
-    const bool opened = ERRORCODE() == err::None;
+    const bool opened = probe.SHARE().ok();
     probe.CLOSE();
     return opened;
   };

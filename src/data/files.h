@@ -39,7 +39,7 @@ bool keysFitNoOtherFile(const RecordFile& refused, std::span<const RecordFile* c
 // REFERENC, ADDRESS, APPTS) as the settings of the run have them: for
 // this program alone (OPEN), or, with `stations = shared`, so that the
 // other programs of the directory work on them at the same time (SHARE).
-void openDataFile(RecordFile& file);
+Status openDataFile(RecordFile& file);
 // Whether the settings of the run share the data files with other programs.
 bool stationsShared();
 

@@ -1,5 +1,7 @@
 #include "data/log.h"
 
+#include "data/user.h"
+
 namespace quarv {
 
 namespace {
@@ -27,7 +29,9 @@ const FileLayout layouts::LOG{
 
 LogRecord LOG;
 
-LogFile::LogFile() : RecordFile(layouts::LOG, &LOG, nullptr) {}
+// The seal's anchor lives in the enciphered user file, which every
+// station opens and which no tool without the user-file key can change.
+LogFile::LogFile() : RecordFile(layouts::LOG, &LOG, nullptr) { setSealAnchor(&USER); }
 
 LogFile LOGFILE;
 

@@ -20,7 +20,10 @@
 // May be created; no owner password. Sealed: each record carries a keyed
 // chain value beside its bytes (services/records/record_seal.h), keyed with
 // the settings' log secret, so that `quarvadm check` finds a record that
-// another tool removed or altered.
+// another tool removed or altered. How far the seal has come is anchored
+// in USER.DAT, which a tool without the user-file key cannot change, so
+// that a log stripped of its seals, cut short, emptied or deleted is found
+// too.
 //
 // LOG names both the record buffer (LOG.USERID, as the layout spells the
 // fields) and the file on disk; the file object is LOGFILE, so that the
@@ -72,5 +75,11 @@ struct LogFile : RecordFile {
 };
 
 extern LogFile LOGFILE;
+
+// LOG:MENUCHOICE of the record that the program writes first into a log
+// that falls short of its anchor (G_OPENFILES): the log was missing and is
+// made again, or its newest records are gone.
+inline constexpr std::string_view kLogMadeAgain = "LOG.DAT MADE AGAIN";
+inline constexpr std::string_view kLogCutShort = "LOG.DAT CUT SHORT";
 
 }  // namespace quarv

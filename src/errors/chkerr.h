@@ -22,6 +22,22 @@ void CHKERR(std::string_view location = "");
 // since.
 void CHKERR(Status status, std::string_view location = "");
 
+// The end tests of a loop over a record file with their failure checked:
+// true at the end of the order; a read ahead that failed goes to CHKERR,
+// never taken for an end.
+template <class File>
+bool CHKEOF(const File& file, std::string_view location = "") {
+  bool end = false;
+  CHKERR(file.atEOF(end), location);
+  return end;
+}
+template <class File>
+bool CHKBOF(const File& file, std::string_view location = "") {
+  bool end = false;
+  CHKERR(file.atBOF(end), location);
+  return end;
+}
+
 // The same end for a failure whose cause the program knows and can say in
 // a sentence (settings that belong to another directory): the log line is
 // CHKERR's, with the error code in force; the window shows the sentence in

@@ -130,8 +130,7 @@ void FormRun::showMessage() {
 
 void FormRun::run() {
   capture();
-  images_.insert(1);
-  CHKERR();
+  CHKERR(images_.insert(1));
   writeOp_ = GLO.ACTION;
   scr_.show();
   pointer_ = GLO.ACTION == action::Add ? 0 : def_.file->POINTER();
@@ -288,7 +287,9 @@ bool FormRun::fieldsLeftUnchecked() const {
 bool FormRun::changeRefused() {
   GLO.NEEDLEVEL = GLO.NEED_CHANGE;
   if (CHKLOG(GLO.LOGACT.str()) != 1) return false;
-  def_.file->GET(pointer_);
+  // Gone meanwhile, the buffer keeps what it had, as a GET leaves it.
+  const Status read = def_.file->GET(pointer_);
+  if (!read.is(err::RecordNotFound)) CHKERR(read);
   return true;
 }
 
@@ -299,40 +300,34 @@ bool FormRun::changeRefused() {
 FormRun::InFile FormRun::compareWithFile() {
   RecordFile& file = *def_.file;
   capture();
-  images_.insert(2);
-  CHKERR();
-  images_.get(1);
-  CHKERR();
-  file.HOLD();
-  CHKERR();
-  file.GET(pointer_);
+  CHKERR(images_.insert(2));
+  CHKERR(images_.get(1));
+  CHKERR(file.HOLD());
+  const Status read = file.GET(pointer_);
   InFile found = InFile::AsOpened;
-  if (ERRORCODE() == err::RecordNotFound) {
+  if (read.is(err::RecordNotFound)) {
     found = InFile::Vanished;
     if (savedAction_ == action::Delete) {
-      file.RELEASE();
+      (void)file.RELEASE();  // a hold writes nothing: its end cannot lose anything
       GLO.ACTION = action::Done;
     }
   } else {
-    CHKERR();  // a read that failed otherwise is no conflict
+    CHKERR(read);  // a read that failed otherwise is no conflict
     if (!sameAsBuffer()) {
       endPass();
       message(kChangedByAnother);
       scr_.select(savedAction_ == action::Delete ? def_.confirmField : kFirstDataField);
       beep();
       capture();
-      file.RELEASE();
+      (void)file.RELEASE();  // as above
       scr_.show();
-      images_.put();  // the file's version is the opening image now
-      CHKERR();
+      CHKERR(images_.put());  // the file's version is the opening image now
       return InFile::ChangedByAnother;
     }
   }
-  images_.get(2);
-  CHKERR();
+  CHKERR(images_.get(2));
   restore();
-  images_.remove();
-  CHKERR();
+  CHKERR(images_.remove());
   return found;
 }
 
@@ -340,27 +335,28 @@ FormRun::InFile FormRun::compareWithFile() {
 // line, input at the first data field, the values kept.
 Then FormRun::write() {
   RecordFile& file = *def_.file;
+  Status written;
   switch (writeOp_) {
     case action::Add:
-      file.ADD();
+      written = file.ADD();
       break;
     case action::Change:
-      file.PUT();
+      written = file.PUT();
       break;
     case action::Delete:
-      file.DELETE();
+      written = file.DELETE();
       break;
   }
-  if (ERRORCODE() == err::DuplicateKey) {
-    std::string text = ERROR();
+  if (written.is(err::DuplicateKey)) {
+    std::string text = written.text();
     endPass();
     message(text);
     scr_.select(kFirstDataField);
-    if (savedAction_ == action::Change) file.RELEASE();
+    if (savedAction_ == action::Change) (void)file.RELEASE();  // as in compareWithFile
     return Then::Cycle;
   }
   changed_ = false;
-  CHKERR();
+  CHKERR(written);
   if (writeOp_ == action::Add) pointer_ = file.POINTER();
   capture();
   GLO.ACTION = action::Done;

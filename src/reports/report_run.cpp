@@ -83,7 +83,7 @@ class Run {
 void Run::print(const Section& s) {
   text_.clear();
   s.printInto(text_);
-  job_.write(text_);
+  (void)job_.write(text_);  // a failed write is told when the run ends (problem())
   GLO.NUMBER2 = (GLO.NUMBER2 + s.lines()) % 1000;
 }
 
@@ -103,9 +103,8 @@ bool Run::keyStops() {
 
 bool Run::next() {
   for (;;) {
-    if (file_.isEOF()) return false;
-    file_.NEXT();
-    CHKERR();
+    if (CHKEOF(file_)) return false;
+    CHKERR(file_.NEXT());
     ++processed_;
     Clock::time_point now = gClock();
     if (processed_ == 1 || now >= due_) {
@@ -142,11 +141,10 @@ void Run::printMemo() {
 // group.
 void Run::groupEnd(long lastPrinted) {
   if (printed_ == 0) return print(r_.groups->end);
-  file_.GET(lastPrinted);
+  CHKERR(file_.GET(lastPrinted));
   print(r_.groups->end);
-  file_.SKIP(-1);
-  file_.NEXT();
-  CHKERR();
+  CHKERR(file_.SKIP(-1));
+  CHKERR(file_.NEXT());
 }
 
 void Run::go() {
@@ -169,15 +167,16 @@ void Run::go() {
   // it stood when it began, the count included.
   std::optional<ReadSnapshot> snapshot(std::in_place, file_);
   CHKERR();
-  total_ = file_.RECORDS();
+  CHKERR(file_.RECORDS(total_));
   processed_ = printed_ = 0;
   file_.clearBuffer(-1);
 
   // The opening pass and the report go through one output.
-  if (temp && temp->ok()) {
-    job_.adopt(temp->release(), temp->name());
+  const int tempWriter = temp && temp->ok() ? temp->writer() : -1;
+  if (tempWriter >= 0) {
+    job_.adopt(tempWriter, temp->name());
   } else if (temp) {
-    job_.open("PRN");
+    (void)job_.open("PRN");  // where it went is told below
     tempProblem =
         "The report could not be shown on the screen: its temporary file could not be "
         "made in the data directory (" +
@@ -186,12 +185,14 @@ void Run::go() {
                        : "The printer PRN could not be reached either: it was not "
                          "printed anywhere.");
   } else {
-    job_.open(GLO.DEVICE.view());
+    // A destination that cannot be opened sends the report to PRN; the
+    // user is told when the run ends (problem()).
+    (void)job_.open(GLO.DEVICE.view());
   }
   std::optional<CurrentJob> current(std::in_place, job_);
-  job_.write("\r");
+  (void)job_.write("\r");  // as in print()
 
-  file_.SET(r_.key);
+  CHKERR(file_.SET(r_.key));
   bool more = next();
   reportDate = today();
   GLO.NUMBER2 = 1;
@@ -218,22 +219,20 @@ void Run::go() {
     }
   }
   if (r_.groups) groupEnd(lastPrinted);
-  if (processed_ > 0 && !stopped_) showProgress();
   print(r_.end);
-  job_.write("\r");
+  (void)job_.write("\r");  // as in print()
   print(r_.footer);
-  job_.flush();
+  (void)job_.flush();  // as in print()
   snapshot.reset();
 
   if (stopped_) SHOWCANCEL_();
-  job_.close();
+  (void)job_.close();  // as in print()
   current.reset();
 
-  if (temp && temp->ok()) {
-    VIEW_(GLO.DEVICE.str());
-    removePlainFile(GLO.DEVICE.str());
-    temp->forget();
-    CHKERR();
+  if (tempWriter >= 0) {
+    // Read back and deleted through the descriptor the run made it with.
+    VIEW_(temp->fd());
+    CHKERR(temp->remove());
   }
   GLO.ACTION = action::Done;
   status_.reset();
@@ -250,7 +249,7 @@ void SHOWCANCEL_() {
   ReportJob* job = gJob;
   if (!job) {
     own.emplace();
-    own->open("+" + GLO.DEVICE.str());
+    (void)own->open("+" + GLO.DEVICE.str());  // isOpen() below tells
     job = &*own;
   }
   if (!job->isOpen()) return;  // the output went nowhere, as the run tells
@@ -261,10 +260,10 @@ void SHOWCANCEL_() {
       {"\f", "SHWCNCL_/32"},
   };
   for (auto [text, location] : lines) {
-    job->write(text);
-    job->write("\r\n");
-    job->flush();
-    CHKERR(location);
+    // A job whose write failed stays failed: the flush tells for both.
+    (void)job->write(text);
+    (void)job->write("\r\n");
+    CHKERR(job->flush(), location);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "services/values/error.h"
 #include "services/values/program_end.h"
 #include "services/values/text.h"
 
@@ -75,8 +76,8 @@ std::string absolute(const std::string& name) {
 TemporaryReportFile::TemporaryReportFile() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name_ = "$T" + std::to_string(randomBetween(100000, 999999)) + ".TMP";
-    int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    0600);
+    int fd =
+        ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0) {
       fd_ = fd;
       made_ = true;
@@ -99,10 +100,28 @@ TemporaryReportFile::~TemporaryReportFile() {
   forget();
 }
 
-int TemporaryReportFile::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
+int TemporaryReportFile::writer() {
+  if (fd_ < 0) return -1;
+  int w = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (w < 0) failure_ = std::strerror(errno);
+  return w;
+}
+
+Status TemporaryReportFile::remove() {
+  int code = err::None;
+  if (fd_ < 0) {
+    code = err::FileNotOpen;
+  } else {
+    // The report goes with the file this run made, whatever name may still
+    // reach it; the name is this run's, whatever file was put there.
+    if (::ftruncate(fd_, 0) != 0) code = err::AccessDenied;
+    if (::unlink(name_.c_str()) != 0 && errno != ENOENT) code = err::AccessDenied;
+    ::close(fd_);
+    fd_ = -1;
+  }
+  forget();
+  setErrorCode(code);
+  return Status(code);
 }
 
 void TemporaryReportFile::forget() {

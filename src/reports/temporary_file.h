@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "services/values/error.h"
+
 namespace quarv {
 
 class TemporaryReportFile {
@@ -27,9 +29,16 @@ class TemporaryReportFile {
   bool ok() const { return fd_ >= 0 || made_; }
   const std::string& name() const { return name_; }
   const std::string& failure() const { return failure_; }
-  // The open descriptor, for writing; the caller closes it from then on.
-  int release();
-  // The file is gone (the report run deleted it): nothing is left to do.
+  // A descriptor of the file for writing, which the caller closes; -1 (and
+  // failure() says why) when none can be had. The file's own descriptor
+  // stays open for reading the report back (fd()).
+  int writer();
+  int fd() const { return fd_; }
+  // Deletes the file through the descriptor held: its text is emptied
+  // (whatever name may still reach it) and the name removed (also when
+  // another file was put in its place); sets the error code.
+  Status remove();
+  // The file is gone: nothing is left to do.
   void forget();
 
  private:

@@ -17,6 +17,7 @@
 #include "reports/view_viewer.h"
 #include "services/screen/console.h"
 #include "services/screen/cp437.h"
+#include "services/screen/keyboard.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::uint8_t kNormal = 0x70, kTextArea = 0x1F, kReportText = 0x17;
 constexpr int kTextTop = 2, kPageLines = 23, kRightmost = 180;
+constexpr const char* kStopped = "*** Stopped ***";
 
 Text<25> searchText;  // offered again at the next search, until the program ends
 Text<25> lastFoundText;
@@ -110,15 +112,37 @@ Viewer::~Viewer() { end(); }
 
 bool Viewer::start(std::string_view fileName, int maxSlots) {
   if (!lines_.open(clip(fileName))) return false;
+  return begin(maxSlots);
+}
+
+bool Viewer::start(int fd, int maxSlots) {
+  if (!lines_.open(fd)) return false;
+  return begin(maxSlots);
+}
+
+// Esc or Ctrl-Esc typed while a long step works stops the step (and is
+// taken); other keys wait for their turn. Looking also lets a termination
+// signal end the program.
+bool Viewer::stopKeyTyped() {
+  const int k = pendingKey();
+  if (k != key::Esc && k != key::CtrlEsc) return false;
+  ask();
+  return true;
+}
+
+bool Viewer::begin(int maxSlots) {
   started_ = true;
   stepStart_ = std::chrono::steady_clock::now();
   lines_.createIndex();
   cache_.build(maxSlots);
   cache_.onRead([this] { showNow("*** Reading Lines ***"); });
   // A step that takes longer than a moment shows its message while it works.
+  // Such a step is also the one that Esc may stop (keys typed before it
+  // grew long are the user's next keys).
   lines_.onProgress([this] {
-    if (std::chrono::steady_clock::now() - stepStart_ >= std::chrono::milliseconds(100))
-      flushProgress();
+    if (std::chrono::steady_clock::now() - stepStart_ < std::chrono::milliseconds(100)) return true;
+    flushProgress();
+    return !stopKeyTyped();
   });
   screen_ = std::make_unique<OpenScreen>(viewScreen());
   hideCursor();
@@ -126,7 +150,7 @@ bool Viewer::start(std::string_view fileName, int maxSlots) {
   left_ = 1;
   lastFound_ = 0;
   drawPage();
-  GLO.MESSAGE = "";
+  GLO.MESSAGE = lines_.stopped() ? kStopped : "";
   return true;
 }
 
@@ -289,6 +313,7 @@ void Viewer::help() {
 
 bool Viewer::act(int k) {
   stepStart_ = std::chrono::steady_clock::now();
+  lines_.newStep();
   switch (k) {
     case key::Up:
       up();
@@ -353,20 +378,33 @@ bool Viewer::act(int k) {
     default:
       break;
   }
+  if (lines_.stopped()) GLO.MESSAGE = kStopped;
   return true;
 }
 
 }  // namespace view
 
-void VIEW_(std::string_view fileName) {
-  view::Viewer viewer;
-  if (!viewer.start(fileName)) return;
+namespace {
+
+void run(view::Viewer& viewer) {
   for (;;) {
     viewer.showStatus();
     const int k = ask();
     GLO.MESSAGE = "";
     if (!viewer.act(k)) return;
   }
+}
+
+}  // namespace
+
+void VIEW_(std::string_view fileName) {
+  view::Viewer viewer;
+  if (viewer.start(fileName)) run(viewer);
+}
+
+void VIEW_(int fd) {
+  view::Viewer viewer;
+  if (viewer.start(fd)) run(viewer);
 }
 
 }  // namespace quarv

@@ -9,5 +9,8 @@
 namespace quarv {
 
 void VIEW_(std::string_view fileName);
+// The same for a report file this program has open: it is read through
+// the descriptor, never opened by name again.
+void VIEW_(int fd);
 
 }  // namespace quarv

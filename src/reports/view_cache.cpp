@@ -10,8 +10,7 @@ void LineCache::build(int maxSlots) {
   blocks_.clear();
   slot_ = CacheSlot{};
   for (int i = 0; i < maxSlots; ++i) {
-    table_.append();
-    if (ERRORCODE() != err::None) break;  // out of memory: the slots we got
+    if (!table_.append()) break;  // out of memory: the slots we got
     blocks_.push_back({});
   }
   setErrorCode(err::None);
@@ -37,8 +36,7 @@ int LineCache::find(LineNo n) const {
 
 void LineCache::bring(int slot) {
   if (slot == inBuffer_) return;
-  table_.get(slot);
-  CHKERR("VIEW_/546");
+  CHKERR(table_.get(slot), "VIEW_/546");
   inBuffer_ = slot;
 }
 
@@ -54,8 +52,7 @@ int LineCache::load(LineNo start) {
          lines_.read(start + slot_.lineCount, slot_.lines[slot_.lineCount]))
     ++slot_.lineCount;
   if (slot_.lineCount == 0) slot_.firstLine = 0;
-  table_.put();
-  CHKERR("VIEW_/546");
+  CHKERR(table_.put(), "VIEW_/546");
   blocks_[slot - 1] = {slot_.firstLine, slot_.lineCount};
   ++loads_;
   return slot_.lineCount > 0 ? slot : 0;

@@ -1,6 +1,7 @@
 #include "reports/view_lines.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -18,6 +19,8 @@ namespace {
 constexpr std::size_t kScanWindow = 128 << 10;  // new lines are read 128 KB at a time
 constexpr std::size_t kLineWindow = 16 << 10;
 constexpr int kRecordSize = 8;
+constexpr const char* kNotRegularFile =
+    "it is not a regular file (a report is one; a FIFO, a device or a folder is not)";
 
 void osError(int e) {
   switch (e) {
@@ -71,15 +74,56 @@ ReportLines::ReportLines() {
 
 ReportLines::~ReportLines() { close(); }
 
-bool ReportLines::open(const std::string& name) {
+int openReportFile(PlainHandle& file, const std::string& name) {
+  if (checkFileName(name) != err::None) return ERRORCODE();
+  if (file.open(name, O_RDONLY | O_NONBLOCK) != err::None) return ERRORCODE();
+  struct stat st {};
+  if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    file.close();
+    setOsError(kNotRegularFile);
+    return err::OsError;
+  }
+  ::fcntl(file.fd(), F_SETFL, 0);  // reading a regular file never waits anyway
+  setErrorCode(err::None);
+  return err::None;
+}
+
+void ReportLines::reset() {
+  close();
   state_ = {};
   scan_.size = lines_.size = 0;
+  stopped_ = false;
   pendingCount_ = 0;
   written_ = 0;
   utf8_ = encodingKnown_ = false;
   renderer_.utf8(false);
-  if (checkFileName(name) != err::None) return false;
-  return report_.open(name, O_RDONLY) == err::None;
+}
+
+bool ReportLines::open(const std::string& name) {
+  reset();
+  return openReportFile(report_, name) == err::None;
+}
+
+bool ReportLines::open(int fd) {
+  reset();
+  int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) {
+    osError(errno);
+    return false;
+  }
+  report_.adopt(own);
+  return takeRegular();
+}
+
+bool ReportLines::takeRegular() {
+  struct stat st {};
+  if (::fstat(report_.fd(), &st) == 0 && S_ISREG(st.st_mode)) {
+    setErrorCode(err::None);
+    return true;
+  }
+  report_.close();
+  setOsError(kNotRegularFile);
+  return false;
 }
 
 void ReportLines::createIndex() {
@@ -112,6 +156,12 @@ void ReportLines::close() {
 }
 
 std::size_t ReportLines::fill(Window& window, Position position, const char* location) {
+  // Only reading new lines is a long step; a line read again is not cut.
+  if (scanning_ && stopped_) return 0;
+  if (scanning_ && progress_ && !progress_()) {
+    stopped_ = true;
+    return 0;
+  }
   long n = preadFully(report_.fd(), window.bytes.data(), window.bytes.size(), position - 1);
   if (n < 0) CHKERR(location);
   window.start = position;
@@ -122,7 +172,6 @@ std::size_t ReportLines::fill(Window& window, Position position, const char* loc
     encodingKnown_ = true;
     renderer_.utf8(utf8_);
   }
-  if (progress_) progress_();
   return window.size;
 }
 
@@ -145,10 +194,15 @@ Position ReportLines::longLine(Window& window, Position position, BlankTest& bla
 void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* needle,
                        LineNo& found) {
   found = 0;
+  struct Scanning {
+    bool& on;
+    explicit Scanning(bool& flag) : on(flag) { on = true; }
+    ~Scanning() { on = false; }
+  } scanning(scanning_);
   bool moveWindow = false;
   while (st.number < stopAt && !st.end) {
     if ((moveWindow || !scan_.holds(st.next)) && fill(scan_, st.next, "VIEW_/607") == 0) {
-      st.end = true;
+      st.end = !stopped_;
       break;
     }
     moveWindow = false;
@@ -227,6 +281,7 @@ void ReportLines::scan(ScanState& st, LineNo stopAt, bool record, const Needle* 
         renderer_.begin();
         const Position lineStart = st.next;
         bytes = static_cast<std::size_t>(longLine(scan_, lineStart, t, renderer_, "VIEW_/607"));
+        if (stopped_) break;  // the line is read again from its start next time
         blank = t.blank();
         match = needle && !blank && needle->in(renderer_.text());
         if (bytes == 0) {
@@ -310,7 +365,7 @@ LineNo ReportLines::search(LineNo from, const Needle& needle) {
     scan(again, state_.number, false, &needle, found);
     if (found) return found;
   }
-  if (!state_.end) scan(state_, kLastLine, true, &needle, found);
+  if (!state_.end && !stopped_) scan(state_, kLastLine, true, &needle, found);
   return found;
 }
 

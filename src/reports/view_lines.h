@@ -19,6 +19,8 @@
 //
 // Records are written in batches; the newest ones are read from memory.
 //
+// Only regular files are read: a FIFO or a device may block or never end.
+//
 // Failures end the program through CHKERR with these locations: the index
 // cannot be made "VIEW_/177", an index record cannot be read "VIEW_/584",
 // a numbered line cannot be read again "VIEW_/586", new lines cannot be
@@ -48,8 +50,11 @@ class ReportLines {
   ReportLines& operator=(const ReportLines&) = delete;
 
   // Opens the report for reading; false (the error code set) when it
-  // cannot be opened.
+  // cannot be opened or is not a regular file.
   bool open(const std::string& name);
+  // The same for a report this program has open already (its own copy of
+  // the descriptor; the file is read through it, never by name).
+  bool open(int fd);
   // Makes the index; CHKERR "VIEW_/177" when it cannot.
   void createIndex();
   // Closes the report and the index.
@@ -68,9 +73,13 @@ class ReportLines {
   // end has then been reached).
   LineNo search(LineNo from, const Needle& needle);
 
-  // Called now and then during long steps, so that the caller can show
-  // that it is working.
-  void onProgress(std::function<void()> progress) { progress_ = std::move(progress); }
+  // Called now and then while new lines are read, so that the caller can
+  // show that it is working; false from it stops the step. A stopped step
+  // keeps what it numbered: every read() of a new line then finds none and
+  // search() nothing, and stopped() tells why, until newStep().
+  void onProgress(std::function<bool()> progress) { progress_ = std::move(progress); }
+  bool stopped() const { return stopped_; }
+  void newStep() { stopped_ = false; }
 
  private:
   struct ScanState {
@@ -106,6 +115,8 @@ class ReportLines {
     pending_[pendingCount_++] = position;
   }
   void flushIndex();
+  void reset();
+  bool takeRegular();
 
   PlainHandle report_;
   PlainHandle index_;
@@ -120,7 +131,14 @@ class ReportLines {
   bool utf8_ = false;
   bool encodingKnown_ = false;
   NewlineFinder newlines_;
-  std::function<void()> progress_;
+  std::function<bool()> progress_;
+  bool stopped_ = false;
+  bool scanning_ = false;  // within scan(): fill() may stop the step
 };
+
+// Opens a report file for reading without blocking (a FIFO nobody writes
+// would hold the open); sets the error code and returns it, also when it
+// is not a regular file (a FIFO, a device, a folder: nothing is kept open).
+int openReportFile(PlainHandle& file, const std::string& name);
 
 }  // namespace quarv::view

@@ -5,7 +5,9 @@
 // States: not started; showing (top line, bottom line, left column, the
 // message of the last action); asking for the search text (during Ctrl-S
 // or Ctrl-N); ended (after Esc or Ctrl-Esc: the report and the index are
-// closed, the cache freed, the screen closed).
+// closed, the cache freed, the screen closed). A step that reads far
+// (Ctrl-PgDn, a search) stops when Esc or Ctrl-Esc is typed meanwhile; the
+// viewer then shows what was read so far with "*** Stopped ***".
 #pragma once
 
 #include <chrono>
@@ -28,6 +30,9 @@ class Viewer {
   // draws the first page; false (nothing shown) when the report cannot be
   // opened.
   bool start(std::string_view fileName, int maxSlots = kMaxSlots);
+  // The same for a report this program has open (read through its own
+  // copy of the descriptor).
+  bool start(int fd, int maxSlots = kMaxSlots);
   // The message, rows and columns fields as they stand now.
   void showStatus();
   // Acts on one key; false when the key ends the viewer.
@@ -42,6 +47,8 @@ class Viewer {
   const LineCache& cache() const { return cache_; }
 
  private:
+  bool begin(int maxSlots);
+  bool stopKeyTyped();
   void drawPage();
   void drawLine(int row, const LineText& text);
   void up();

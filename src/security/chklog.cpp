@@ -43,15 +43,14 @@ int CHKLOG(std::string_view action) {
   if (GLO.CHECKLEVELS == 1 && GLO.NEEDLEVEL > 0 && GLO.USERLEVEL > GLO.NEEDLEVEL) {
     LOG.DENIEDLEVEL = GLO.NEEDLEVEL;
     LOG.DENIED = "DENIED";
-    if (GLO.LOGACCESS == 1) LOGFILE.ADD();  // its outcome is not looked at
+    if (GLO.LOGACCESS == 1) (void)LOGFILE.ADD();  // its outcome is not looked at
     DENIEDLEVEL();
     return 1;
   }
   // Only an ADD made here is looked at: an error code left by an earlier
   // operation is not this check's failure.
   if (GLO.LOGACCESS == 1) {
-    LOGFILE.ADD();
-    if (ERRORCODE() != 0) stopDialogue(ERROR());
+    if (!LOGFILE.ADD()) stopDialogue(ERROR());
   }
   return 0;
 }

@@ -117,7 +117,7 @@ void logAttempt(const std::string& menuChoice, bool denied) {
   LOG.PROGRAMID = GLO.PROGRAMID.view();
   LOG.MENUCHOICE = GLO.MENUCHOICE.view();
   if (denied) LOG.DENIED = "DENIED";
-  LOGFILE.ADD();
+  (void)LOGFILE.ADD();  // a sign-on record that fails is not looked at
 }
 
 void showNotice(const Screen& which) {
@@ -201,8 +201,7 @@ int SignOn::run() {
 void SignOn::lookUpId() {
   std::string id = typedId.str().substr(0, kIdLength);
   USR.USERID = id;
-  USER.GET(USER.BY_USERID);
-  if (ERRORCODE() != 0) {
+  if (!USER.GET(USER.BY_USERID)) {  // any failure: not on record, and no way in
     GLO.USERID = id;
     logAttempt("(User Id) " + GLO.USERID.str(), true);
     beep();

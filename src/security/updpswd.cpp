@@ -104,16 +104,15 @@ class Save {
       }
     }
 
-    USER.HOLD();
-    if (ERRORCODE() != 0) return failed();
-    USER.GET(pointer_);
-    if (ERRORCODE() == err::RecordNotFound) {
+    if (!USER.HOLD()) return failed();
+    const Status read = USER.GET(pointer_);
+    if (read.is(err::RecordNotFound)) {
       // The user was removed meanwhile: adding the record again would
       // bring back a revoked account, so nothing is written.
       USR = copy_;
-      return askAgain(ERROR());
+      return askAgain(read.text());
     }
-    if (ERRORCODE() != 0) return failed();
+    if (!read) return failed();
     if (USR.RECORD() != copy_.RECORD()) {
       copy_ = USR;  // the other station's record is the one shown now
       return askAgain("CHANGED BY ANOTHER STATION");
@@ -121,14 +120,14 @@ class Save {
 
     USR.PASSWORD = PASSWORD_SEALED;
     if (!keep) USR.PWHASH = hash;
-    USER.PUT();
-    if (ERRORCODE() == err::DuplicateKey) {
-      GLO.MESSAGE = ERROR();
+    const Status written = USER.PUT();
+    if (written.is(err::DuplicateKey)) {
+      GLO.MESSAGE = written.text();
       scr_.select(kPasswordField);
-      USER.RELEASE();
+      (void)USER.RELEASE();  // the PUT ended the hold already; this only makes sure
       return false;
     }
-    if (ERRORCODE() != 0) return failed();
+    if (!written) return failed();
     copy_ = USR;
     GLO.ACTION = action::Done;
     return true;
@@ -141,7 +140,7 @@ class Save {
     GLO.MESSAGE = message;
     scr_.select(kPasswordField);
     beep();
-    USER.RELEASE();
+    (void)USER.RELEASE();  // a hold writes nothing: its end cannot lose anything
     resetField();
     scr_.show();
     return false;
@@ -151,7 +150,7 @@ class Save {
   // the field with nothing written.
   bool failed() {
     std::string text = ERROR();
-    USER.RELEASE();
+    (void)USER.RELEASE();  // as in askAgain; the failure told is the one before
     USR = copy_;
     stopDialogue(text);
     scr_.select(kPasswordField);

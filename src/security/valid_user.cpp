@@ -13,8 +13,7 @@ namespace quarv {
 int VALID_USER(std::string_view userId, Byte level) {
   USER.clearBuffer();
   USR.USERID = userId;
-  USER.GET(USER.BY_USERID);
-  if (ERRORCODE() != 0) return 0;
+  if (!USER.GET(USER.BY_USERID)) return 0;  // any failure: no hand-over
   if (USR.LEVEL != level) return 0;
   if (GLO.LOGACCESS == 1) {
     LOGFILE.clearBuffer();
@@ -24,7 +23,7 @@ int VALID_USER(std::string_view userId, Byte level) {
     LOG.PROGRAMID = GLO.PROGRAMID.view();
     LOG.ACT = "Transfer";  // the field keeps "Transf"
     LOG.MENUCHOICE = "(User Id) " + USR.USERID.str();
-    LOGFILE.ADD();
+    (void)LOGFILE.ADD();  // the hand-over's log record is not looked at, as at the sign-on
   }
   return 1;
 }

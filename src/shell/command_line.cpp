@@ -1,13 +1,13 @@
 #include "shell/command_line.h"
 
-#include <fcntl.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "reports/view.h"
+#include "reports/view_lines.h"
 #include "services/records/plain_file.h"
 #include "services/values/error.h"
+#include "services/values/printable.h"
 
 namespace quarv {
 
@@ -31,8 +31,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
 
 bool canViewReportFile(const std::string& file) {
   PlainHandle probe;
-  if (checkFileName(file) == err::None && probe.open(file, O_RDONLY) == err::None) return true;
-  std::fprintf(stderr, "quarv3: cannot view %s: %s\n", file.c_str(), ERROR().c_str());
+  if (view::openReportFile(probe, file) == err::None) return true;
+  std::fprintf(stderr, "quarv3: cannot view %s: %s\n", printable(file).c_str(),
+               printable(ERROR()).c_str());
   return false;
 }
 

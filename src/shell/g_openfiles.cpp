@@ -1,5 +1,6 @@
 #include "shell/g_openfiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "services/screen/console.h"
 #include "services/screen/dialogs.h"
 #include "services/settings/settings.h"
+#include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -68,8 +70,7 @@ void stopIfWrongSettings(const RecordFile& file, const MadeNow& madeNow) {
 // itself for a moment: its SHARE is tried again for a few seconds.
 void shareWhenFree(RecordFile& file) {
   for (int tries = 0;; ++tries) {
-    file.SHARE();
-    if (ERRORCODE() != err::AccessDenied || tries == 100) return;
+    if (!file.SHARE().is(err::AccessDenied) || tries == 100) return;  // CHKERR follows
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
@@ -79,8 +80,7 @@ void shareWhenFree(RecordFile& file) {
 // Esc ends the program.
 void rebuildAlone(RecordFile& file, const std::string& name) {
   for (;;) {
-    file.BUILD();
-    if (ERRORCODE() != err::AccessDenied || !stationsShared()) break;
+    if (!file.BUILD().is(err::AccessDenied) || !stationsShared()) break;  // CHKERR follows
     std::string who = records::processesUsing(std::string(file.layout().diskName));
     stopDialogue(name + ": rebuild waits for " + (who.empty() ? "other stations" : who));
     rebuildNotice(name);
@@ -101,8 +101,7 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
   centred(10, "Please wait...working");
   centred(25, "Opening File: " + name);
   present();
-  openDataFile(file);
-  switch (ERRORCODE()) {
+  switch (openDataFile(file).code()) {
     case err::None:
       return;
     case err::KeyMustBeRebuilt:
@@ -110,16 +109,16 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
       rebuildAlone(file, name);
       endRebuildNotice();
       return;
-    case err::FileNotFound:
-      file.CREATE();
-      if (ERRORCODE() == err::AccessDenied && stationsShared()) {
+    case err::FileNotFound: {
+      const Status made = file.CREATE();
+      if (made.is(err::AccessDenied) && stationsShared()) {
         shareWhenFree(file);  // another station made it meanwhile
         CHKERR();
         return;
       }
       // Going on without the file would fail at the first record: a file
       // that cannot be created ends the program here, with its reason.
-      CHKERR();
+      CHKERR(made);
       madeNow.push_back(&file);
       if (stationsShared()) {
         file.CLOSE();  // CREATE leaves the file to this program alone
@@ -127,6 +126,7 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
         CHKERR();
       }
       return;
+    }
     default:
       stopIfWrongSettings(file, madeNow);
       CHKERR();
@@ -153,26 +153,42 @@ void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   const std::string name(file.layout().name);
   centred(25, "Opening File: " + name);
   present();
-  file.SHARE();
-  if (ERRORCODE() == err::KeyMustBeRebuilt) {
+  Status shared = file.SHARE();
+  if (shared.is(err::KeyMustBeRebuilt)) {
     rebuildNotice(name);
     file.CLOSE();
-    file.BUILD();
+    (void)file.BUILD();  // the SHARE after it decides
     file.CLOSE();
-    file.SHARE();
+    shared = file.SHARE();
     endRebuildNotice();
-  } else if (ERRORCODE() == err::FileNotFound && createWhenMissing) {
-    file.CREATE();
+  } else if (shared.is(err::FileNotFound) && createWhenMissing) {
+    (void)file.CREATE();  // the SHARE after it decides
     file.CLOSE();
-    file.SHARE();
+    shared = file.SHARE();
     madeNow.push_back(&file);
   }
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
-  if (ERRORCODE() == err::None) return;
+  if (shared.ok()) return;
   stopIfWrongSettings(file, madeNow);
   const std::string text = name + ": " + ERROR();
   for (;;) stopDialogue(text);
+}
+
+// A log that falls short of its seal's anchor (it was missing and is made
+// again, or its newest records are gone) says so in its next record, the
+// first that the program writes into it. Its seal follows the anchored
+// one, so that the check tells the gap before it; a failure is the stop
+// dialogue that CHKLOG shows for its own records.
+void tellLogFellShort(const MadeNow& madeNow) {
+  if (!LOGFILE.fallsShortOfItsAnchor()) return;
+  const bool made = std::find(madeNow.begin(), madeNow.end(), &LOGFILE) != madeNow.end();
+  LOGFILE.clearBuffer();
+  LOG.MENUCHOICE = made ? kLogMadeAgain : kLogCutShort;
+  LOG.ACCESSDATE = static_cast<std::int32_t>(today());
+  LOG.ACCESSTIME = static_cast<std::int32_t>(clock());
+  LOG.PROGRAMID = GLO.PROGRAMID.view();
+  if (Status added = LOGFILE.ADD(); !added) stopDialogue("LOG: " + ERROR());
 }
 
 }  // namespace
@@ -199,6 +215,7 @@ void G_OPENFILES() {
     openOwn(*file, madeNow);
   openShared(USER, false, madeNow);
   openShared(LOGFILE, true, madeNow);
+  tellLogFellShort(madeNow);
 }
 
 }  // namespace quarv

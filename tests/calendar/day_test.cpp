@@ -2,6 +2,7 @@
 // what Esc leaves, the notes, Tab, and the printed list.
 #include "calendar/calendar_fixture.h"
 #include "services/values/text.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -317,6 +318,28 @@ TEST_F(Day, AFailedSaveLeavesTheMonthShowingTheFile) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->AM, 1);
   EXPECT_EQ(r->APPOINTMENT[1].str(), "");
+}
+
+// Only a day without record is a new day. A day that cannot be read (the
+// file locked by another station, damaged, or a disk that fails) opens no
+// empty day that F10 could write over it or beside it: the error check
+// ends the program.
+TEST_F(Day, ADayThatCannotBeReadEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  seedDay(day(), {{1, "On file"}});
+  for (int code : {err::RecordHeld, err::InvalidDataFile, err::OsError}) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          APPTS.injectReadFault(code);
+          step({CtrlEnter});
+          GET_APPTS(day());
+        },
+        ::testing::ExitedWithCode(1), errorLogLineOf(code, ""))
+        << code;
+    ASSERT_EQ(records(), 1);
+    EXPECT_EQ(onFile(day())->APPOINTMENT[0].str(), "On file");
+  }
 }
 
 // Another station saves the same day while this screen is open: what it

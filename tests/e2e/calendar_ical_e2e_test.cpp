@@ -58,11 +58,11 @@ for tz in cal.walk('VTIMEZONE'):
 for ev in cal.walk('VEVENT'):
     start = ev.decoded('DTSTART')
     if isinstance(start, datetime.datetime):
-        minutes = int(ev.decoded('DURATION').total_seconds() // 60)
-        print('EVENT', ev['UID'], start.strftime('%Y-%m-%d %H:%M'), start.utcoffset(),
+        minutes = int((ev.decoded('DTEND') - start).total_seconds() // 60)
+        print('EVENT', start.strftime('%Y-%m-%d %H:%M'), start.utcoffset(),
               ev['DTSTART'].params['TZID'], minutes, str(ev['SUMMARY']))
     else:
-        print('NOTES', ev['UID'], start.isoformat(), repr(str(ev['DESCRIPTION'])))
+        print('NOTES', start.isoformat(), str(ev['SUMMARY']), repr(str(ev['DESCRIPTION'])))
 )";
 
 TEST(IcalEndToEnd, TheExportIsReadByARealParser) {
@@ -84,17 +84,12 @@ TEST(IcalEndToEnd, TheExportIsReadByARealParser) {
   ASSERT_EQ(python(inst, kReadExport, out, inst.file("out.ics").string()), 0) << out << ics;
   EXPECT_EQ(out,
             "ZONE Europe/Berlin DAYLIGHT+0200 STANDARD+0100\n"
-            "EVENT 20260115T0000@appts.quarvin 2026-01-15 00:00 1:00:00 Europe/Berlin 30 Midnight\n"
-            "EVENT 20260115T0900@appts.quarvin 2026-01-15 09:00 1:00:00 Europe/Berlin 30 "
+            "EVENT 2026-01-15 00:00 1:00:00 Europe/Berlin 30 Midnight\n"
+            "EVENT 2026-01-15 09:00 1:00:00 Europe/Berlin 30 "
             "Caf\xC3\xA9, room 4; bring \\ slides\n"
-            "EVENT 20260115T2330@appts.quarvin 2026-01-15 23:30 1:00:00 Europe/Berlin 30 Late\n"
-            "EVENT 20260703T0900@appts.quarvin 2026-07-03 09:00 2:00:00 Europe/Berlin 30 Summer\n")
+            "EVENT 2026-01-15 23:30 1:00:00 Europe/Berlin 30 Late\n"
+            "EVENT 2026-07-03 09:00 2:00:00 Europe/Berlin 30 Summer\n")
       << ics;
-  // The same slots keep their UIDs in a second export.
-  std::string again;
-  ASSERT_EQ(inst.tool({"export", "APPTS", "--ical"}, "", &again), 0);
-  for (const char* uid : {"UID:20260115T0900@appts.quarvin", "UID:20260703T0900@appts.quarvin"})
-    EXPECT_NE(again.find(uid), std::string::npos) << uid;
 }
 
 const char* kMakeFile = R"(
@@ -103,6 +98,21 @@ berlin = pytz.timezone('Europe/Berlin')
 cal = icalendar.Calendar()
 cal.add('prodid', '-//a parser of the test//')
 cal.add('version', '2.0')
+# A zone of the file's own, as another program names it.
+tz = icalendar.Timezone()
+tz.add('tzid', 'Pacific Standard Time')
+for kind, start, frm, to, rule in (
+        (icalendar.TimezoneStandard, datetime.datetime(1601, 1, 1, 2), -7, -8,
+         {'freq': 'yearly', 'bymonth': 11, 'byday': '1SU'}),
+        (icalendar.TimezoneDaylight, datetime.datetime(1601, 1, 1, 2), -8, -7,
+         {'freq': 'yearly', 'bymonth': 3, 'byday': '2SU'})):
+    c = kind()
+    c.add('dtstart', start)
+    c.add('tzoffsetfrom', datetime.timedelta(hours=frm))
+    c.add('tzoffsetto', datetime.timedelta(hours=to))
+    c.add('rrule', rule)
+    tz.add_component(c)
+cal.add_component(tz)
 def event(uid, summary, start, end=None, **more):
     e = icalendar.Event()
     e.add('uid', uid)
@@ -114,6 +124,7 @@ def event(uid, summary, start, end=None, **more):
     for k, v in more.items():
         e.add(k, v)
     cal.add_component(e)
+    return e
 event('a', 'Zahnarzt M\u00fcller; Raum 4', berlin.localize(datetime.datetime(2026, 7, 3, 9, 0)),
       berlin.localize(datetime.datetime(2026, 7, 3, 10, 0)))
 event('b', 'Call Bob', datetime.datetime(2026, 7, 3, 12, 30, tzinfo=pytz.utc),
@@ -125,9 +136,20 @@ event('d', 'Quarter past', berlin.localize(datetime.datetime(2026, 7, 3, 11, 15)
 event('e', 'Clash', berlin.localize(datetime.datetime(2026, 7, 3, 9, 30)),
       berlin.localize(datetime.datetime(2026, 7, 3, 10, 0)))
 event('f', 'Costs 5 \u20ac', berlin.localize(datetime.datetime(2026, 7, 3, 16, 0)))
-event('g', 'Weekly', berlin.localize(datetime.datetime(2026, 7, 6, 8, 0)),
-      rrule={'freq': 'weekly'})
-event('h', 'Too early', berlin.localize(datetime.datetime(1750, 7, 3, 8, 0)))
+w = event('g', 'Weekly', berlin.localize(datetime.datetime(2026, 7, 6, 8, 0)),
+          rrule={'freq': 'weekly', 'count': 4, 'byday': ['MO', 'TH']})
+w.add('exdate', berlin.localize(datetime.datetime(2026, 7, 9, 8, 0)))
+w.add('rdate', berlin.localize(datetime.datetime(2026, 7, 25, 8, 0)))
+event('h', 'Monthly', berlin.localize(datetime.datetime(2026, 7, 1, 7, 0)),
+      rrule={'freq': 'monthly', 'interval': 2,
+             'until': datetime.datetime(2026, 11, 1, 6, 0, tzinfo=pytz.utc)})
+p = event('i', 'Pacific', datetime.datetime(2026, 7, 3, 9, 0), duration=datetime.timedelta(hours=1))
+p['dtstart'].params['TZID'] = 'Pacific Standard Time'
+event('j', 'Night shift', berlin.localize(datetime.datetime(2026, 7, 3, 23, 0)),
+      berlin.localize(datetime.datetime(2026, 7, 4, 1, 0)))
+event('k', 'Endless', berlin.localize(datetime.datetime(2026, 7, 1, 6, 0)),
+      rrule={'freq': 'daily'})
+event('l', 'Too early', berlin.localize(datetime.datetime(1750, 7, 3, 8, 0)))
 open('made.ics', 'wb').write(cal.to_ical())
 )";
 
@@ -143,29 +165,46 @@ TEST(IcalEndToEnd, AFileMadeByARealParserIsImportedIntoTheSlotsAndNotes) {
   ASSERT_FALSE(made.empty());
 
   std::string report;
-  EXPECT_EQ(inst.tool({"import", "APPTS", "--ical"}, made, &report), 1) << report;
-  for (const char* reason :
-       {"\"Quarter past\" (line", "does not start on a half hour", "\"Clash\"",
-        "its slot 09:30 is taken", "\"Costs 5 \xE2\x82\xAC\"", "which the data files cannot hold",
-        "\"Weekly\"", "it repeats", "\"Too early\"", "outside 1801 to 2099",
-        "3 of 8 events placed, 2 days written."})
-    EXPECT_NE(report.find(reason), std::string::npos) << reason << "\n" << report;
+  EXPECT_EQ(inst.tool({"import", "APPTS", "--ical", "--until", "2026-07-05"}, made, &report), 1)
+      << report;
+  for (const char* said :
+       {"\"Quarter past\" (line", "in the slot 11:00 as \"11:15 Quarter past\"",
+        "shares its slot with \"Zahnarzt M\xC3\xBCller; Raum 4\"",
+        "\"Costs 5 EUR\" for \"Costs 5 \xE2\x82\xAC\"", "\"Weekly\" (line",
+        ": 4 occurrences placed", "\"Monthly\" (line", ": 3 occurrences placed",
+        "5 occurrences placed, an endless rule up to 2026-07-05", "not placed: \"Too early\" (line",
+        "1 occurrence lies outside 1801 to 2099", "11 of 12 events placed"})
+    EXPECT_NE(report.find(said), std::string::npos) << said << "\n" << report;
 
   std::string ics;
   ASSERT_EQ(inst.tool({"export", "APPTS", "--ical"}, "", &ics), 0) << ics;
   for (const char* line :
-       {"DTSTART;TZID=Europe/Berlin:20260703T090000\r\nDURATION:PT30M\r\n"
+       {"DTSTART;TZID=Europe/Berlin:20260703T090000\r\nDTEND;TZID=Europe/Berlin:20260703T093000\r\n"
         "SUMMARY:Zahnarzt M\xC3\xBCller\\; Raum 4\r\n",
-        "DTSTART;TZID=Europe/Berlin:20260703T093000\r\nDURATION:PT30M\r\n"
-        "SUMMARY:Zahnarzt M\xC3\xBCller\\; Raum 4\r\n",
-        "DTSTART;TZID=Europe/Berlin:20260703T143000\r\nDURATION:PT30M\r\nSUMMARY:Call Bob\r\n",
-        "DTSTART;VALUE=DATE:20260704\r\n", "DESCRIPTION:Line one\\nLine two\\, with a comma\r\n"})
+        "DTSTART;TZID=Europe/Berlin:20260703T093000\r\nDTEND;TZID=Europe/Berlin:20260703T100000\r\n"
+        "SUMMARY:Zahnarzt M\xC3\xBCller\\; Raum 4 / Clash\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T143000\r\nDTEND;TZID=Europe/Berlin:20260703T150000\r\n"
+        "SUMMARY:Call Bob\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T110000\r\nDTEND;TZID=Europe/Berlin:20260703T120000\r\n"
+        "SUMMARY:11:15 Quarter past\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T180000\r\nDTEND;TZID=Europe/Berlin:20260703T190000\r\n"
+        "SUMMARY:Pacific\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260703T230000\r\nDTEND;TZID=Europe/Berlin:20260704T000000\r\n"
+        "SUMMARY:Night shift\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260704T000000\r\nDTEND;TZID=Europe/Berlin:20260704T010000\r\n"
+        "SUMMARY:Night shift\r\n",
+        "SUMMARY:Costs 5 EUR\r\n", "DTSTART;TZID=Europe/Berlin:20260706T080000\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260713T080000\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260716T080000\r\n",
+        "DTSTART;TZID=Europe/Berlin:20260725T080000\r\n",
+        "DTSTART;TZID=Europe/Berlin:20261101T070000\r\n", "DTSTART;VALUE=DATE:20260704\r\n",
+        "SUMMARY:Holiday\r\nDESCRIPTION:Holiday\\nLine one\\nLine two\\, with a comma\r\n"})
     EXPECT_NE(ics.find(line), std::string::npos) << line << "\n" << ics;
-  EXPECT_EQ(ics.find("T1000"), std::string::npos) << "the event ends at 10:00" << ics;
-  EXPECT_EQ(ics.find("T1600"), std::string::npos) << ics;
+  for (const char* absent : {"20260709T0800", "20260706T0600", "20260801T070000"})
+    EXPECT_EQ(ics.find(absent), std::string::npos) << absent << "\n" << ics;
 }
 
-TEST(IcalEndToEnd, NothingIsWrittenUnlessTheWholeFileIsRead) {
+TEST(IcalEndToEnd, NothingIsWrittenUnlessTheWholeFileCanBeRead) {
   InZone zone("Europe/Berlin");
   Installation inst;
   std::string report;

@@ -1,11 +1,14 @@
 // The report viewer in the real program: `quarv3 --view FILE` on a report
 // written to disk, and a report to "Screen" from the report menu.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/restore_check.h"
 #include "e2e/signon_e2e_support.h"
 #include "support/temp_dir.h"
 
@@ -114,6 +117,69 @@ TEST(ViewEndToEnd, AFileThatCannotBeOpenedIsToldAndNothingIsShown) {
   EXPECT_EQ(exitCode(s.waitExit()), 1);
   EXPECT_NE(s.output().find("cannot view MISSING.TXT: FILE NOT FOUND"), std::string::npos)
       << s.output();
+}
+
+// Only regular files: a FIFO nobody writes, a device, a folder are told at
+// once; a name the terminal would act on is shown escaped.
+TEST(ViewEndToEnd, WhatIsNotARegularFileIsToldAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.TXT").c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "FOLDER");
+  std::ofstream(dir.path() / "A\x1b[2JB") << "x\r\n";
+  ASSERT_EQ(::chmod((dir.path() / "A\x1b[2JB").c_str(), 0), 0);
+  struct Case {
+    std::string name, told;
+  };
+  for (const Case& c : {Case{"PIPE.TXT", "cannot view PIPE.TXT: it is not a regular file"},
+                        {"/dev/zero", "cannot view /dev/zero: "},
+                        {"FOLDER", "cannot view FOLDER: it is not a regular file"},
+                        {"C\x1b]52;c;eA==\x07", "cannot view C\\x1b]52;c;eA==\\x07: "}}) {
+    PtySession s({QUARV3_PATH, "--view", c.name}, {.cwd = dir.path().string()});
+    EXPECT_EQ(exitCode(s.waitExit()), 1) << c.told;
+    EXPECT_NE(s.output().find(c.told), std::string::npos) << s.output();
+  }
+}
+
+// A report of some lines and then a line of a terabyte of zero bytes (a
+// sparse file): reading to the end cannot end before the test acts.
+class EndlessReport : public TempDir {
+ public:
+  EndlessReport() {
+    std::ofstream(path() / "HUGE.TXT", std::ios::binary)
+        << numbered(100, "Line %03d before the hole");
+    fs::resize_file(path() / "HUGE.TXT", std::uintmax_t(1) << 40);
+  }
+};
+
+TEST(ViewEndToEnd, EscStopsALongStepAndTheViewerGoesOn) {
+  EndlessReport dir;
+  PtySession s({QUARV3_PATH, "--view", "HUGE.TXT"}, {.cwd = dir.path().string()});
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  s.send(kCtrlPgDn);
+  ASSERT_TRUE(s.waitForText("*** Reading Lines ***")) << s.text();
+  s.send(kEsc);
+  ASSERT_TRUE(s.waitForText("*** Stopped ***", 30s)) << s.text();
+  EXPECT_TRUE(showsRows(s, "78-100")) << s.text();  // the lines read so far
+  s.send(kCtrlS);
+  s.send("zzz\r");  // searched in the rest: stopped too
+  ASSERT_TRUE(s.waitForText("*** Searching ***")) << s.text();
+  s.send(kEsc);
+  ASSERT_TRUE(s.waitForText("*** Stopped ***", 30s)) << s.text();
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+  expectRestored(s);
+}
+
+TEST(ViewEndToEnd, SigtermEndsALongStep) {
+  EndlessReport dir;
+  PtySession s({QUARV3_PATH, "--view", "HUGE.TXT"}, {.cwd = dir.path().string()});
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  s.send(kCtrlPgDn);
+  ASSERT_TRUE(s.waitForText("*** Reading Lines ***")) << s.text();
+  s.signal(SIGTERM);
+  EXPECT_EQ(exitCode(s.waitExit(30s)), 128 + SIGTERM) << s.text();
+  expectRestored(s);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"HUGE.TXT"});
 }
 
 TEST(ViewEndToEnd, HelpListsTheViewOption) {

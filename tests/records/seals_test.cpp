@@ -3,6 +3,9 @@
 // by its pointer.
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "test_support.h"
 
 namespace quarv::test {
@@ -24,10 +27,10 @@ struct SealedTiny {
     f.setPath(path);
     f.setSealSecret("0123456789abcdef0123456789abcdef");
   }
-  void add(int n) {
+  void add(int n, std::string_view code = "") {
     f.clearBuffer();
     r.NAME = "Name" + std::to_string(n);
-    r.CODE = "C" + std::to_string(n);
+    r.CODE = code.empty() ? "C" + std::to_string(n) : std::string(code);
     r.NUM = n;
     f.ADD();
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();
@@ -131,6 +134,147 @@ TEST(Seals, AFileMadeBeforeSealsIsSealedFromItsNextRecordOn) {
   EXPECT_EQ(check.unsealedAtStart, 4);
   EXPECT_TRUE(check.breaks.empty());
   EXPECT_EQ(t.f.RECORDS(), 7);
+}
+
+// A sealed file whose seal is anchored in an enciphered keeper, as the
+// access log's is in the user file.
+struct Anchored {
+  TempDir tmp;
+  const std::string path = tmp.file("SEALED.DAT");
+  Tiny keeper{tmp.file("KEEPER.DAT")};
+  Anchored() {
+    keeper.f.setCipherKey(std::make_shared<records::CipherKey>(
+        "0123456789abcdef0123456789abcdef", std::string(16, 's'), records::KeyDerivation::Blake2b));
+    keeper.f.CREATE();
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+    keeper.f.CLOSE();
+  }
+  std::unique_ptr<SealedTiny> station() {
+    auto t = std::make_unique<SealedTiny>(path);
+    t->f.setSealAnchor(&keeper.f);
+    return t;
+  }
+  // Records 1 to n, the third of them a refusal.
+  void fill(int n) {
+    auto t = station();
+    t->f.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    for (int i = 1; i <= n; ++i) t->add(i, i == 3 ? "DENIED" : "");
+    t->f.CLOSE();
+  }
+  RecordFile::SealCheck check() {
+    auto t = station();
+    t->f.BUILD();  // puts back the key triggers a tool dropped
+    EXPECT_EQ(ERRORCODE(), 0) << ERROR();
+    return t->f.checkSeals();
+  }
+};
+
+bool has(const RecordFile::SealCheck& c, Kind kind, long first, long last) {
+  for (const auto& b : c.breaks)
+    if (b.kind == kind && b.first == first && b.last == last) return true;
+  return false;
+}
+
+TEST(SealAnchor, AStrippedCutOrEmptiedLogFallsShortOfItsAnchor) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    std::vector<RecordFile::SealBreak> some;  // among the breaks found
+  };
+  const Case cases[] = {
+      {"every seal stripped, records removed and a refusal blanked",
+       "UPDATE records SET seal = NULL; DELETE FROM records WHERE ptr IN (1, 2, 7, 8, 9); "
+       "UPDATE records SET data = replace(data, 'DENIED', 'C3    ') WHERE ptr = 3",
+       {{Kind::Removed, 1, 2},
+        {Kind::Unsealed, 3, 3},
+        {Kind::Removed, 7, 9},
+        {Kind::Unsealed, 15, 15}}},
+      {"the newest cut, their pointers given back",
+       "DELETE FROM records WHERE ptr > 10; UPDATE sqlite_sequence SET seq = 10",
+       {{Kind::Removed, 11, 15}}},
+      {"emptied", "DELETE FROM records; DELETE FROM sqlite_sequence", {{Kind::Removed, 1, 15}}},
+  };
+  for (const auto& c : cases) {
+    Anchored a;
+    a.fill(15);
+    EXPECT_TRUE(a.check().breaks.empty()) << c.what;
+    tamper(a.path, c.sql);
+    RecordFile::SealCheck check = a.check();
+    EXPECT_EQ(check.anchor.from, 1) << c.what;
+    EXPECT_EQ(check.anchor.last, 15) << c.what;
+    for (const auto& b : c.some)
+      EXPECT_TRUE(has(check, b.kind, b.first, b.last))
+          << c.what << ": " << b.first << "-" << b.last;
+  }
+}
+
+// The log deleted and made again: its records go on after the anchored
+// ones, chained to the anchored seal, and the gap stays told.
+TEST(SealAnchor, ALogMadeAgainGoesOnAfterTheAnchoredRecords) {
+  Anchored a;
+  a.fill(15);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(a.path + suffix);
+  {
+    auto t = a.station();
+    EXPECT_EQ(t->f.sealAnchor().last, 15);
+    t->f.CREATE();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+    EXPECT_TRUE(t->f.fallsShortOfItsAnchor());
+    t->add(16);
+    EXPECT_EQ(t->f.POINTER(), 16);
+    EXPECT_FALSE(t->f.fallsShortOfItsAnchor());
+    t->add(17);
+    t->f.CLOSE();
+  }
+  RecordFile::SealCheck check = a.check();
+  ASSERT_EQ(check.breaks.size(), 1u);
+  EXPECT_TRUE(has(check, Kind::Removed, 1, 15));
+  EXPECT_EQ(check.anchor.last, 17);
+}
+
+// Stations adding in turn, each through its own connection, move the
+// anchor on in turn: it always covers the whole chain.
+TEST(SealAnchor, StationsAddingInTurnKeepTheAnchorOnTheNewestRecord) {
+  Anchored a;
+  a.fill(2);
+  auto one = a.station(), two = a.station();
+  one->f.SHARE();
+  two->f.SHARE();
+  for (int i = 3; i <= 12; ++i) (i % 3 ? one : two)->add(i);
+  one->f.CLOSE();
+  two->f.CLOSE();
+  RecordFile::SealCheck check = a.check();
+  EXPECT_TRUE(check.breaks.empty());
+  EXPECT_EQ(check.anchor.last, 12);
+  EXPECT_EQ(check.newest, 12);
+}
+
+// A file sealed before it had an anchor: the first anchor covers every
+// record sealed before it, and the records before the seal stay unsealed.
+TEST(SealAnchor, TheFirstAnchorCoversTheRecordsSealedBeforeIt) {
+  Anchored a;
+  {
+    Tiny old(a.path);
+    old.f.CREATE();
+    for (int i = 1; i <= 3; ++i) old.add("Old" + std::to_string(i), "O" + std::to_string(i), i);
+  }
+  {
+    SealedTiny unanchored(a.path);
+    unanchored.f.BUILD();
+    for (int i = 4; i <= 6; ++i) unanchored.add(i);
+  }
+  auto t = a.station();
+  t->f.SHARE();
+  t->add(7);
+  EXPECT_EQ(t->f.sealAnchor().from, 4);
+  t->f.CLOSE();
+  tamper(a.path, "UPDATE records SET seal = NULL WHERE ptr = 5");
+  RecordFile::SealCheck check = a.check();
+  EXPECT_EQ(check.unsealedAtStart, 3);
+  ASSERT_EQ(check.breaks.size(), 2u);
+  EXPECT_TRUE(has(check, Kind::Unsealed, 5, 5));
+  EXPECT_TRUE(has(check, Kind::Altered, 6, 6));  // its seal chained to the one taken away
 }
 
 }  // namespace

@@ -47,6 +47,28 @@ TEST_F(Chooser, TheWindowShowsItsFieldsInTheirColours) {
   EXPECT_EQ(GLO.ACTION, 2);
 }
 
+// The port texts are blank until "Printer" is chosen, and nothing is
+// highlighted there; then LPT1 is.
+TEST_F(Chooser, NoBarOverTheBlankPortsUntilPrinterIsChosen) {
+  term.idle();
+  term.then([&] {
+    present();
+    for (int port = 0; port < 4; ++port) {
+      for (int col = 42 + 5 * port; col < 46 + 5 * port; ++col)
+        EXPECT_EQ(term.attr(12, col), 0x13) << col;
+    }
+  });
+  term.keys({'P', Enter});
+  term.then([&] {
+    present();
+    EXPECT_EQ(term.row(12, 42, 19), "LPT1 LPT2 LPT3 LPT4");
+    EXPECT_NE(term.attr(12, 42), 0x13);  // the bar on LPT1
+    EXPECT_EQ(term.attr(12, 47), 0x13);
+  });
+  term.keys({CtrlEsc});
+  choose();
+}
+
 TEST_F(Chooser, EachDestinationSetsTheDeviceAndTheFlag) {
   const struct {
     std::vector<int> keys;

@@ -2,10 +2,13 @@
 // their failures, and the temporary file of a report to the screen.
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "reports/fixture.h"
 #include "reports/report_output.h"
 #include "reports/temporary_file.h"
 #include "services/values/program_end.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -230,6 +233,37 @@ TEST_F(ReportTest, TheScreenReportLivesInATemporaryFileOnlyWhileTheViewerRuns) {
   EXPECT_EQ(term.keysLeft(), 0u);
 }
 
+// A file put in the place of the temporary file while the run works is
+// neither shown nor left: the run reads back the file it made.
+TEST_F(ReportTest, TheScreenReportIsReadBackThroughTheFileTheRunMade) {
+  addAll(directRecords());
+  term.keys({'S', Enter, Enter, 'x'});  // pauses the run at its first record
+  term.then([&] {
+    auto temps = filesLike("$T");
+    ASSERT_EQ(temps.size(), 1u);
+    std::ofstream(path("other"), std::ios::binary) << "SOMEBODY ELSE'S TEXT\r\n";
+    fs::rename(path("other"), path(temps[0]));
+  });
+  term.keys({'y'}).idle(50);  // no key at the records after it
+  term.keys({Esc});           // leaves the viewer
+  term.recordFrames(true);
+  RPT_LASTNAME();
+  EXPECT_EQ(term.keysLeft(), 0u);
+  auto shown = [&](std::string_view what) {
+    return std::any_of(term.history().begin(), term.history().end(), [&](const Frame& f) {
+      for (const auto& row : f) {
+        std::string text;
+        for (const Cell& c : row) text += static_cast<char>(c.ch);
+        if (text.find(what) != std::string::npos) return true;
+      }
+      return false;
+    });
+  };
+  EXPECT_TRUE(shown("Report by LAST NAME"));
+  EXPECT_FALSE(shown("SOMEBODY ELSE"));
+  EXPECT_TRUE(filesLike("$T").empty());
+}
+
 TEST_F(ReportTest, AStoppedScreenReportIsShownWithItsBannerAndDeleted) {
   addAll(directRecords());
   term.keys({'S', Enter, Enter, CtrlEsc});
@@ -260,6 +294,37 @@ TEST_F(ReportTest, ATemporaryNameThatExistsIsDrawnAgainAndNeverWrittenThrough) {
   EXPECT_EQ(read(path("victim")), "keep me");
   EXPECT_TRUE(fs::is_symlink(path(first)));
   EXPECT_EQ(filesLike("$T"), std::vector<std::string>{first});
+}
+
+// A read that fails anywhere in a run ends the program through the error
+// check with that failure: never a report that looks complete. The run
+// reads the count first, then one row ahead of each record.
+TEST_F(ReportTest, AReadThatFailsInTheRunEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  addAll(directRecords());
+  const struct {
+    const char* what;
+    void (*report)();
+    int code;
+    long after;  // rows read well before it
+  } cases[] = {
+      {"the first record, locked", RPT_LASTNAME, err::RecordHeld, 1},
+      {"a record further on, locked", RPT_LASTNAME, err::RecordHeld, 3},
+      {"a record further on, the disk", RPT_LASTNAME, err::OsError, 3},
+      {"a damaged page", RPT_DEPART, err::InvalidDataFile, 2},
+      {"the record read again at a group's end", RPT_EMPSTAT, err::RecordHeld, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          toDisk("OUT.TXT");
+          DIRECT.injectReadFault(c.code, c.after);
+          c.report();
+        },
+        ::testing::ExitedWithCode(1), errorLogLineOf(c.code, ""))
+        << c.what;
+  }
 }
 
 // The file goes with the program, however it ends.

@@ -266,5 +266,38 @@ TEST_F(OpenFiles, ForeignDataFileEndsTheProgramUntouched) {
   }
 }
 
+// LOG.DAT deleted between two runs: the program makes it again, and the
+// first record of the new log says so, after the records its seal's
+// anchor in USER.DAT had reached.
+TEST_F(OpenFiles, ALogMadeAgainSaysSoInItsFirstRecord) {
+  Settings s;
+  s.dataPassword = "Secret";
+  s.userPassword = "Password";
+  s.logSecret = std::string(32, 'a');
+  useSettings(s);
+  installUserFile();
+  G_OPENFILES();
+  EXPECT_EQ(LOGFILE.RECORDS(), 0);  // a first start has nothing to tell
+  for (const char* entered : {"MAIN_MENU", "MGMT_MENU", "SHO_LASTNAME"}) {
+    LOGFILE.clearBuffer();
+    LOG.MENUCHOICE = entered;
+    LOGFILE.ADD();
+    ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  }
+  closeAll();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(std::string("LOG.DAT") + suffix);
+
+  G_OPENFILES();
+  ASSERT_EQ(LOGFILE.RECORDS(), 1);
+  LOGFILE.SET();
+  LOGFILE.NEXT();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  EXPECT_EQ(LOG.MENUCHOICE.str(), kLogMadeAgain);
+  EXPECT_EQ(LOGFILE.POINTER(), 4);
+  closeAll();
+  G_OPENFILES();  // told once
+  EXPECT_EQ(LOGFILE.RECORDS(), 1);
+}
+
 }  // namespace
 }  // namespace quarv

@@ -532,6 +532,52 @@ TEST(ToolFiles, CheckReportsARemovedAndAnAlteredLogRecordByItsNumber) {
       << altered.err;
 }
 
+// The attacks on the log that its seal alone did not see, made with the
+// engine's own shell as anyone who can write the directory can: the seal
+// of the log is anchored in USER.DAT, which that shell cannot change.
+TEST(ToolFiles, CheckFindsALogStrippedOfItsSealsCutShortEmptiedOrDeleted) {
+  const struct {
+    const char* what;
+    std::string sql;  // empty: LOG.DAT deleted
+    std::vector<std::string> told;
+  } cases[] = {
+      {"seals stripped",
+       "DROP TRIGGER records_keys_insert; DROP TRIGGER records_keys_update; UPDATE records SET "
+       "seal = NULL; DELETE FROM records WHERE ptr IN (1, 2, 7, 8, 9); UPDATE records SET data = "
+       "replace(data, 'DENIED', '      ');",
+       {"LOG.DAT: its records were changed by another tool: records 1 to 2 removed, record 3 "
+        "added without a seal"}},
+      {"newest cut",
+       "DELETE FROM records WHERE ptr > 10; UPDATE sqlite_sequence SET seq = 10;",
+       {"records 11 to 15 removed",
+        "it ends at record 10, but USER.DAT holds its seal to record 15"}},
+      {"emptied",
+       "DELETE FROM records; DELETE FROM sqlite_sequence;",
+       {"records 1 to 15 removed", "it holds no record, but USER.DAT holds its seal to record 15"}},
+      {"deleted",
+       "",
+       {"LOG.DAT: it is missing, but USER.DAT holds the seal of its records 1 to 15"}},
+  };
+  for (const auto& c : cases) {
+    ToolDir dir;
+    dir.init();
+    ASSERT_EQ(dir.run({"user", "add", "alice", "--level", "3"}, "pw\n").code, 0);
+    ASSERT_EQ(dir.run({"seed", "LOG", "--count", "15"}).code, 0);
+    ASSERT_EQ(dir.run({"check"}).code, 0) << c.what;
+    if (c.sql.empty()) {
+      fs::remove(dir.data() / "LOG.DAT");
+    } else {
+      ASSERT_EQ(shell(dir, c.sql), 0) << c.what;
+      ASSERT_EQ(dir.run({"rebuild", "LOG"}).code, 0) << c.what;  // the triggers put back
+    }
+    ToolRun check = dir.run({"check"});
+    EXPECT_NE(check.code, 0) << c.what << check.out;
+    EXPECT_TRUE(check.oneLineError()) << check.err;
+    for (const std::string& t : c.told)
+      EXPECT_NE(check.err.find(t), std::string::npos) << c.what << ": " << check.err;
+  }
+}
+
 TEST(ToolFiles, WorksBesideARunningProgram) {
   ToolDir dir;
   dir.init();

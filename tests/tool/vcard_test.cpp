@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -32,7 +33,8 @@ const char* kDirectCsv =
     "DIR:LASTNAME,DIR:FIRSTNAM,DIR:ORGCODE,DIR:EXT,DIR:ALTEXT,DIR:LOCCODE,DIR:EMPSTAT,DIR:COMMENT,"
     "DIR:MEMO\n"
     "Smith,Charles,LEGAL,3012,555-7000,BLDG 2,FULL,*,\"Keys to room 4\nPager 17\"\n"
-    "Young,Yves,PAYROLL,4001,,,PART,,\n";
+    "Young,Yves,PAYROLL,4001,,,PART,,\n"
+    "Vance,Val,,,4002,,,,\n";
 
 std::string withoutUids(const std::string& cards) {
   return std::regex_replace(cards, std::regex("UID:[^\r]*\r\n"), "");
@@ -96,7 +98,7 @@ TEST(ToolVcard, ACardWithItsUidUpdatesItsRecord) {
       std::regex_replace(cards, std::regex("TEL;TYPE=work,voice:3012"), "TEL;TYPE=work,voice:3999");
   ASSERT_NE(changed, cards);
   ToolRun r = ok(dir, {"import", "DIRECT", "--vcard"}, changed);
-  EXPECT_NE(r.out.find("0 cards added, 1 updated, 1 unchanged"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("0 cards added, 1 updated, 2 unchanged"), std::string::npos) << r.out;
   std::string csv = ok(dir, {"export", "DIRECT"}).out;
   EXPECT_NE(csv.find("Smith,Charles,LEGAL,3999"), std::string::npos) << csv;
   EXPECT_EQ(csv.find("3012"), std::string::npos) << csv;
@@ -117,8 +119,8 @@ TEST(ToolVcard, ReadsTheFormsThatAddressBooksWrite) {
        "TEL;TYPE=WORK,FAX:555-0003\r\nEMAIL;TYPE=INTERNET:jane@doe.exa\r\n mple\r\n"
        "ADR;TYPE=HOME:;;12 Elm\\nRear;Oslo;;0150;Norway\r\nNOTE:one\\ntwo\r\n"
        "BDAY:1990-01-01\r\nEND:VCARD\r\n",
-       "Jane,Doe,\"Doe , Sons\",555-0002,,555-0001,555-0003,jane@doe.example,12 Elm,Rear,"
-       "Oslo,,Norway,0150,,\"one\ntwo\nBirthday: 1990-01-01\"",
+       "Jane,Doe,\"Doe , Sons\",555-0002,,,555-0003,jane@doe.example,12 Elm,Rear,"
+       "Oslo,,Norway,0150,,\"one\ntwo\nMobile: 555-0001\nBirthday: 1990-01-01\"",
        "BDAY has no field; in the memo as \"Birthday\""},
       {"2.1 with quoted-printable and bare types, LF line ends",
        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=\n"
@@ -357,7 +359,7 @@ cards = list(vobject.readComponents(open(sys.argv[1], newline='').read()))
 c = [k for k in cards if k.n.value.family == 'Adams'][0]
 tels = {tuple(sorted(p.lower() for p in t.params.get('TYPE', []))): t.value for t in c.contents['tel']}
 got = [c.version.value, c.fn.value, c.n.value.given, c.org.value[0], tels[('voice', 'work')],
-       tels[('voice',)], tels[('fax', 'work')], c.email.value, c.adr.value.street, c.adr.value.extended,
+       tels[('home',)], tels[('fax',)], c.email.value, c.adr.value.street, c.adr.value.extended,
        c.adr.value.city, c.adr.value.region, c.adr.value.code, c.adr.value.country,
        c.x_quarvin_ext.value, c.x_quarvin_comment.value, c.note.value, c.uid.value[:9]]
 want = ['4.0', 'Ann Adams', 'Ann', 'Acme; Inc', '555-0101', '555-0199', '555-0102',
@@ -373,6 +375,147 @@ print(len(cards))
   std::string result = test::readFile(dir.data() / "result");
   EXPECT_EQ(rc, 0) << result;
   EXPECT_EQ(result, "4\n");
+}
+
+// abook's records, section by section: "[0]" -> field -> value.
+using AbookBook = std::map<std::string, std::map<std::string, std::string>>;
+
+AbookBook readAbook(const fs::path& file) {
+  AbookBook book;
+  std::ifstream in(file);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) section = line;
+    auto eq = line.find('=');
+    if (section.starts_with("[") && section != "[format]" && eq != std::string::npos)
+      book[section][line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return book;
+}
+
+// Debian's abook, a terminal address book: its own vCard export (no
+// VERSION, bare types, numbered parameters, one-word names as "N:Cher;Cher")
+// into ADDRESS, and our export back into abook, which then holds every
+// field it had.
+TEST(ToolVcard, AbookCardsComeBackIntoAbookWhole) {
+  ASSERT_EQ(std::system("command -v abook > /dev/null"), 0)
+      << "abook is missing: run scripts/install-deps";
+  ToolDir dir;
+  dir.init();
+  const fs::path book = dir.data() / "book.abook", theirs = dir.data() / "abook.vcf",
+                 ours = dir.data() / "ours.vcf", back = dir.data() / "back.abook";
+  std::ofstream(book) << "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n"
+                         "[0]\nname=Bjørn Sørensen\nemail=bjorn@example.dk,b2@example.dk\n"
+                         "address=Nørregade 12\ncity=København\nzip=1165\ncountry=Denmark\n"
+                         "phone=+45 3312 3456\nworkphone=+41 22 555 0102\nmobile=+45 2011 2233\n"
+                         "notes=Met at the fair\n\n"
+                         "[1]\nname=Cher\nemail=cher@example.com\naddress=1 Sunset Blvd\n"
+                         "address2=Suite 9\ncity=Los Angeles\nstate=CA\nzip=90028\ncountry=USA\n"
+                         "phone=555 0100\nworkphone=555 0101\nfax=555 0102\nmobile=555 0103\n"
+                         "nick=Cherilyn\nurl=https://cher.example\nanniversary=1946-05-20\n"
+                         "notes=Call before noon\n\n"
+                         "[2]\nname=Anna Maria van Dyke\nemail=anna@dyke.example\n";
+  auto abook = [&](const char* from, const fs::path& in, const char* to, const fs::path& out) {
+    std::string cmd = std::string("abook --convert --informat ") + from + " --infile " +
+                      in.string() + " --outformat " + to + " --outfile " + out.string() +
+                      " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  };
+  abook("abook", book, "vcard", theirs);
+  ASSERT_EQ(test::readFile(theirs).find("VERSION"), std::string::npos) << "abook writes none";
+
+  ToolRun in = ok(dir, {"import", "ADDRESS", "--vcard", theirs.string()});
+  for (const char* listed :
+       {"card 1 (line 3): N \"Sørensen\" is spelt \"Sorensen\" in ADD:LAST",
+        "N keeps its spelling; in the memo as \"Name\"",
+        "TEL \"+41 22 555 0102\" is longer than the 12 characters of ADD:PHONE; in the memo as "
+        "\"Work phone\"",
+        "EMAIL has no field; in the memo as \"E-mail\"",
+        "NICKNAME has no field; in the memo as \"Nickname\"",
+        "N \"Anna Maria van\" is longer than the 10 characters of ADD:FIRST; in the memo as "
+        "\"Name\"",
+        "3 cards added, 0 updated, 0 unchanged"})
+    EXPECT_NE(in.out.find(listed), std::string::npos) << listed << "\n" << in.out;
+  std::string csv = ok(dir, {"export", "ADDRESS"}).out;
+  for (const char* row :
+       {"Bjorn,Sorensen,,,,+45 3312 3456,,bjorn@example.dk,Norregade 12,,Kobenhavn,,Denmark,1165,,"
+        "\"Met at the fair\nName: S\\u00F8rensen;Bj\\u00F8rn\nWork phone: +41 22 555 0102\n"
+        "Mobile: +45 2011 2233\nE-mail: b2@example.dk\n"
+        "Address: ;;N\\u00F8rregade 12;K\\u00F8benhavn;;1165;Denmark\"",
+        ",Cher,,555 0101,,555 0100,555 0102,cher@example.com,1 Sunset Blvd,Suite 9,Los Angeles,CA,"
+        "USA,90028,,\"Call before noon\nMobile: 555 0103\nNickname: Cherilyn\n"
+        "Birthday: 1946-05-20\nWeb: https://cher.example\"",
+        ",Dyke,,,,,,anna@dyke.example,,,,,,,,Name: Dyke;Anna Maria van"})
+    EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
+
+  ok(dir, {"export", "ADDRESS", "--vcard", "-o", ours.string()});
+  abook("vcard", ours, "abook", back);
+  EXPECT_EQ(readAbook(back), readAbook(book));
+  ToolRun again = ok(dir, {"import", "ADDRESS", "--vcard", ours.string()});
+  EXPECT_NE(again.out.find("0 cards added, 0 updated, 3 unchanged"), std::string::npos)
+      << again.out;
+}
+
+// python3-vobject writes the properties that have no field; each lands in
+// the memo and comes back out as itself.
+TEST(ToolVcard, VobjectPropertiesWithoutAFieldSurviveInTheMemo) {
+  ToolDir dir;
+  dir.init();
+  fs::path script = dir.data() / "cards.py", made = dir.data() / "made.vcf",
+           ours = dir.data() / "ours.vcf", check = dir.data() / "check.py";
+  std::ofstream(script) << R"(import sys, vobject
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='Østergaard', given='Mette')
+c.add('fn').value = 'Mette Østergaard'
+c.add('org').value = ['Fjord A/S', 'Sales']
+for kind, number in [('WORK', '+45 70 12 34 56'), ('CELL', '+45 20 30 40 50'), ('PAGER', '1234')]:
+    t = c.add('tel'); t.value = number; t.type_param = kind
+for mail in ['mette@fjord.example', 'm.o@home.example']:
+    c.add('email').value = mail
+c.add('url').value = 'https://fjord.example'
+c.add('bday').value = '1980-02-29'
+d = vobject.vCard()
+d.add('n').value = vobject.vcard.Name(family='Berg', given='Ole')
+d.add('fn').value = 'Ole Berg'
+d.add('nickname').value = 'Olé'
+d.add('title').value = 'Head of Sales'
+d.add('role').value = 'Buyer'
+d.add('anniversary').value = '2010-06-12'
+open(sys.argv[1], 'w', newline='').write(c.serialize() + d.serialize())
+)";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script.string() + " " + made.string()).c_str()), 0)
+      << "python3-vobject is missing: run scripts/install-deps";
+  ToolRun in = ok(dir, {"import", "ADDRESS", "--vcard", made.string()});
+  EXPECT_NE(in.out.find("ORG holds \"Sales\", which has no field; in the memo as \"Organisation\""),
+            std::string::npos)
+      << in.out;
+  EXPECT_EQ(firstRow(dir, "ADDRESS"),
+            "Mette,Ostergaard,Fjord A/S,,,,,mette@fjord.example,,,,,,,,\"Name: \\u00D8stergaard;"
+            "Mette;;;\nOrganisation: Fjord A/S;Sales\nWork phone: +45 70 12 34 56\n"
+            "Mobile: +45 20 30 40 50\nPager: 1234\nE-mail: m.o@home.example\n"
+            "Birthday: 1980-02-29\nWeb: https://fjord.example\"");
+  std::string csv = ok(dir, {"export", "ADDRESS"}).out;
+  EXPECT_NE(csv.find("Ole,Berg,,,,,,,,,,,,,,\"Anniversary: 2010-06-12\nNickname: Olé\nRole: Buyer\n"
+                     "Title: Head of Sales\""),
+            std::string::npos)
+      << csv;
+  ok(dir, {"export", "ADDRESS", "--vcard", "-o", ours.string()});
+  std::ofstream(check) << R"(import sys, vobject
+c, d = list(vobject.readComponents(open(sys.argv[1], newline='').read()))
+tels = sorted((t.value, sorted(p.lower() for p in t.params.get('TYPE', []))) for t in c.contents['tel'])
+got = [c.n.value.family, c.fn.value, c.org.value, tels, sorted(e.value for e in c.contents['email']),
+       c.url.value, c.bday.value, d.nickname.value, d.title.value, d.role.value,
+       d.anniversary.value]
+want = ['Østergaard', 'Mette Østergaard', ['Fjord A/S', 'Sales'],
+        [('+45 20 30 40 50', ['cell']), ('+45 70 12 34 56', ['work']), ('1234', ['pager'])],
+        ['m.o@home.example', 'mette@fjord.example'], 'https://fjord.example', '1980-02-29', 'Olé',
+        'Head of Sales', 'Buyer', '2010-06-12']
+for g, w in zip(got, want):
+    if g != w: print('got %r, want %r' % (g, w)); sys.exit(1)
+)";
+  std::string cmd = "/usr/bin/python3 " + check.string() + " " + ours.string() + " > " +
+                    (dir.data() / "result").string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << test::readFile(dir.data() / "result");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                "telephone numbers, e-mail, address and memo, each card with a stable UID");
   bool ical = false;
   ex->add_flag("--ical", ical,
-               "Write iCalendar (APPTS): a 30-minute event per slot, notes all-day");
+               "Write iCalendar (APPTS): an event per run of slots with one text, notes all-day");
   ex->callback([&] {
     run = [&] {
       OutputFile output(outputPath);
@@ -117,11 +117,15 @@ int main(int argc, char** argv) {
                "With --vcard: cut texts too long for their fields, listing each cut, instead of "
                "refusing the file");
   im->add_flag("--ical", ical,
-               "Read iCalendar (APPTS) into the slots and notes, listing what cannot go in");
+               "Read iCalendar (APPTS) into the slots and notes, listing what went where");
+  std::string until;
+  im->add_option("--until", until,
+                 "With --ical: the last day (YYYY-MM-DD) of a repeating event without end; two "
+                 "years after today without");
   im->callback([&] {
     run = [&] {
       inputFrom(inputPath);
-      ical ? importIcal(name) : vcard ? importVcards(name, truncate) : importFile(name);
+      ical ? importIcal(name, until) : vcard ? importVcards(name, truncate) : importFile(name);
     };
   });
 

@@ -20,8 +20,6 @@ void SHO_DIRECTRY() {
               Paint{.row = 24, .col = 2, .cols = 79, .attr = 0x1F},
               Paint{.row = 24, .col = 47, .cols = 6, .attr = 0x1E},
               Paint{.row = 24, .col = 8, .cols = 6, .attr = 0x1E},
-              Label{.row = 2, .col = 6, .text = "to select"},
-              Label{.row = 2, .col = 66, .text = "ESC to exit"},
               Label{.row = 4, .col = 15, .text = "Enter Last name:"},
               Label{.row = 4, .col = 56, .text = "If M is \"Y\" see memo"},
               Label{.row = 6, .col = 3, .text = "Last name"},
@@ -31,11 +29,8 @@ void SHO_DIRECTRY() {
               Label{.row = 6, .col = 58, .text = "Location"},
               Label{.row = 6, .col = 70, .text = "Status"},
               Label{.row = 6, .col = 77, .text = "M"},
-              Label{.row = 24, .col = 8, .text = "CTRL-C"},
-              Label{.row = 24, .col = 15, .text = "to copy/duplicate a record"},
-              Label{.row = 24, .col = 47, .text = "CTRL-M"},
-              Label{.row = 24, .col = 54, .text = "for multiple-add mode"},
           },
+      .keyHelp = {.esc = 66, .ctrlC = 8, .ctrlM = 47},
       .columns =
           {
               {DIR.LASTNAME, 3},

@@ -21,10 +21,6 @@ void SHO_EMPSTAT() {
               Paint{.row = 24, .col = 2, .cols = 78, .attr = 0x1F},
               Paint{.row = 24, .col = 46, .cols = 7, .attr = 0x1E},
               Paint{.row = 24, .col = 8, .cols = 7, .attr = 0x1E},
-              Label{.row = 2, .col = 6, .text = "to select"},
-              Label{.row = 2, .col = 18, .text = "DEL to delete"},
-              Label{.row = 2, .col = 34, .text = "INS to create new entry"},
-              Label{.row = 2, .col = 63, .text = "ESC to exit"},
               Label{.row = 4, .col = 4, .text = "ENTER for details"},
               Label{.row = 4, .col = 25, .text = "Enter Employment status:"},
               Label{.row = 4, .col = 59, .text = "If M is \"y\" see memo"},
@@ -35,11 +31,8 @@ void SHO_EMPSTAT() {
               Label{.row = 6, .col = 49, .text = "Phone Number"},
               Label{.row = 6, .col = 64, .text = "Location"},
               Label{.row = 6, .col = 77, .text = "M"},
-              Label{.row = 24, .col = 8, .text = "CTRL-C"},
-              Label{.row = 24, .col = 15, .text = "to copy/duplicate a record"},
-              Label{.row = 24, .col = 46, .text = "CTRL-M"},
-              Label{.row = 24, .col = 53, .text = "for multiple-add mode"},
           },
+      .keyHelp = {.del = 18, .ins = 34, .esc = 63, .ctrlC = 8, .ctrlM = 46},
       .columns =
           {
               {DIR.EMPSTAT, 3},

@@ -20,10 +20,6 @@ void SHO_LAST() {
               Paint{.row = 24, .col = 2, .cols = 78, .attr = 0x1F},
               Paint{.row = 24, .col = 46, .cols = 7, .attr = 0x1E},
               Paint{.row = 24, .col = 8, .cols = 6, .attr = 0x1E},
-              Label{.row = 2, .col = 6, .text = "to select"},
-              Label{.row = 2, .col = 18, .text = "DEL to delete"},
-              Label{.row = 2, .col = 34, .text = "INS to create new entry"},
-              Label{.row = 2, .col = 64, .text = "ESC to exit"},
               Label{.row = 4, .col = 4, .text = "ENTER for details"},
               Label{.row = 4, .col = 33, .text = "Enter Last name"},
               Label{.row = 4, .col = 48, .text = ":"},
@@ -31,11 +27,8 @@ void SHO_LAST() {
               Label{.row = 6, .col = 16, .text = "First name"},
               Label{.row = 6, .col = 36, .text = "Company"},
               Label{.row = 6, .col = 58, .text = "Phone"},
-              Label{.row = 24, .col = 8, .text = "CTRL-C"},
-              Label{.row = 24, .col = 15, .text = "to copy/duplicate a record"},
-              Label{.row = 24, .col = 46, .text = "CTRL-M"},
-              Label{.row = 24, .col = 53, .text = "for multiple-add mode"},
           },
+      .keyHelp = {.del = 18, .ins = 34, .esc = 64, .ctrlC = 8, .ctrlM = 46},
       .columns =
           {
               {ADD.LAST, 3},

@@ -20,10 +20,6 @@ void SHO_LASTNAME() {
               Paint{.row = 24, .col = 2, .cols = 78, .attr = 0x1E},
               Paint{.row = 24, .col = 14, .cols = 26, .attr = 0x1F},
               Paint{.row = 24, .col = 54, .cols = 23, .attr = 0x1F},
-              Label{.row = 2, .col = 6, .text = "to select"},
-              Label{.row = 2, .col = 18, .text = "DEL to delete"},
-              Label{.row = 2, .col = 34, .text = "INS to create new entry"},
-              Label{.row = 2, .col = 64, .text = "ESC to exit"},
               Label{.row = 4, .col = 4, .text = "ENTER for details"},
               Label{.row = 4, .col = 26, .text = "Enter Last name:"},
               Label{.row = 4, .col = 59, .text = "If M is \"Y\" see memo"},
@@ -34,11 +30,8 @@ void SHO_LASTNAME() {
               Label{.row = 6, .col = 58, .text = "Location"},
               Label{.row = 6, .col = 70, .text = "Status"},
               Label{.row = 6, .col = 77, .text = "M"},
-              Label{.row = 24, .col = 7, .text = "CTRL-C"},
-              Label{.row = 24, .col = 14, .text = "to copy/duplicate a record"},
-              Label{.row = 24, .col = 47, .text = "CTRL-M"},
-              Label{.row = 24, .col = 54, .text = "for multiple-add mode"},
           },
+      .keyHelp = {.del = 18, .ins = 34, .esc = 64, .ctrlC = 7, .ctrlM = 47},
       .columns =
           {
               {DIR.LASTNAME, 3},

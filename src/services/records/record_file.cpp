@@ -126,7 +126,9 @@ int RecordFile::Impl::injectedFault() {
     setErrorCode(faultCode);
     if (faultCode == err::InvalidDataFile) breakDown(faultCode);
   }
-  return faultCode;
+  const int code = faultCode;
+  if (code == err::RecordHeld) faultCode = err::None;  // the other station lets go
+  return code;
 }
 
 Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {
@@ -315,9 +317,11 @@ bool RecordFile::Impl::loadRow(Statement& s, int dataCol, int memoCol) {
   std::memcpy(rec, data.data(), data.size());
   const size_t m = static_cast<size_t>(layout.memoSize());
   if (memo != nullptr && m > 0) {
+    // A blank memo is stored as NULL: nothing to copy, and no pointer to
+    // copy from.
     std::string_view text = s.columnBlob(memoCol);
     size_t n = std::min(text.size(), m);
-    std::memcpy(memo, text.data(), n);
+    if (n > 0) std::memcpy(memo, text.data(), n);
     std::memset(memo + n, ' ', m - n);
   }
   return true;
@@ -398,11 +402,14 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
     setErrorCode(code);  // a failed statement undid itself; the batch goes on
     return code;
   }
+  // The anchor first, while the write lock keeps every other station out.
+  if (code == err::None) code = advanceAnchor();
   if (code == err::None) {
     deadline = std::chrono::steady_clock::now() + writeWait;
     int rc = records::execute(db, "COMMIT");
     if (rc != SQLITE_OK) code = fail(rc);
   }
+  dueAnchor = {};
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = false;
   dropLogAfterFullDisk();
@@ -426,7 +433,8 @@ void RecordFile::Impl::dropLogAfterFullDisk() {
 }
 
 // The pointer the next record gets (never one used before) and its seal,
-// chained to the newest record's.
+// chained to the newest record's; in a file that falls short of its
+// anchor, after the anchored records and chained to the anchored seal.
 int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
   Statement& last = stmtFor(lastSeal,
                             "SELECT ptr, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
@@ -434,9 +442,11 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
   if (!last.ready()) return fail(sqlite3_errcode(db));
   int rc = last.step();
   std::string previous;
+  long long newest = 0;
   ptr = 1;
   if (rc == SQLITE_ROW) {
-    ptr = std::max(last.columnInt(0), last.columnInt(2)) + 1;
+    newest = last.columnInt(0);
+    ptr = std::max(newest, last.columnInt(2)) + 1;
     previous = last.columnBlob(1);
   }
   last.reset();
@@ -449,10 +459,34 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
       ptr = seq.columnInt(0) + 1;
     }
   }
-  seal = sealKey.empty() ? std::string()
-                         : records::sealOf(sealKey, previous, ptr,
-                                           {reinterpret_cast<const char*>(rec),
-                                            static_cast<size_t>(layout.recordLength)});
+  nextAnchor = {};
+  records::Anchor anchor = dueAnchor;  // what this transaction's adds have reached
+  int code = sealKey.empty() || anchor.set() ? err::None : readAnchor(anchor);
+  if (code != err::None && code != err::FileNotFound) return code;
+  const bool anchored = anchor.set() && anchor.holds;
+  if (anchored && newest <= anchor.last) {
+    ptr = std::max(ptr, anchor.last + 1);
+    previous = anchor.head;
+  }
+  if (sealKey.empty()) {
+    seal.clear();
+    return err::None;
+  }
+  seal = records::sealOf(
+      sealKey, previous, ptr,
+      {reinterpret_cast<const char*>(rec), static_cast<size_t>(layout.recordLength)});
+  if (code == err::FileNotFound || anchorKeeper == nullptr) return err::None;  // no keeper
+  long long from = anchored ? anchor.from : 0;
+  if (from == 0) {
+    // The first anchor covers the records sealed before it.
+    Statement first;
+    if (first.prepare(db, "SELECT min(ptr) FROM records WHERE seal IS NOT NULL") == SQLITE_OK &&
+        first.step() == SQLITE_ROW && !first.columnIsNull(0)) {
+      from = first.columnInt(0);
+    }
+    if (from == 0) from = ptr;
+  }
+  nextAnchor = {.from = from, .last = ptr, .head = seal};
   return err::None;
 }
 
@@ -477,6 +511,7 @@ int RecordFile::Impl::doAdd() {
   s.reset();
   if (rc != SQLITE_DONE) return fail(rc);
   current = sqlite3_last_insert_rowid(db);
+  if (nextAnchor.set()) dueAnchor = nextAnchor;
   return err::None;
 }
 
@@ -1024,6 +1059,7 @@ Status RecordFile::endBatch() {
     records::execute(m.db, "ROLLBACK");
     records::execute(m.db, "PRAGMA cache_size = -65536");
     m.batch = false;
+    m.dueAnchor = {};
     m.endBulk();
     m.dropLogAfterFullDisk();
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
@@ -1033,6 +1069,11 @@ Status RecordFile::endBatch() {
   m.endBulk();
   m.batch = false;
   m.deadline = std::chrono::steady_clock::now() + writeWait;
+  if (int code = m.advanceAnchor()) {
+    records::execute(m.db, "ROLLBACK");
+    records::execute(m.db, "PRAGMA cache_size = -65536");
+    return refuse(code);
+  }
   int rc = records::execute(m.db, "COMMIT");
   records::execute(m.db, "PRAGMA cache_size = -65536");
   if (rc != SQLITE_OK) {
@@ -1044,10 +1085,11 @@ Status RecordFile::endBatch() {
   return refuse(err::None);
 }
 
-void RecordFile::beginSnapshot() {
+Status RecordFile::beginSnapshot() {
   Impl& m = *impl_;
-  if (!m.db) return setErrorCode(err::FileNotOpen);
-  if (!m.shared || m.snapshot || m.holding || m.batch) return setErrorCode(err::None);
+  if (!m.db) return refuse(err::FileNotOpen);
+  if (m.broken) return Status(m.stuck());
+  if (!m.shared || m.snapshot || m.holding || m.batch) return refuse(err::None);
   m.resetStreams();
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   // The snapshot is taken at the first read of the transaction: read now.
@@ -1055,11 +1097,10 @@ void RecordFile::beginSnapshot() {
   if (rc == SQLITE_OK) rc = records::execute(m.db, "SELECT count(*) FROM meta");
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
-    m.fail(rc);
-    return;
+    return Status(m.fail(rc));
   }
   m.snapshot = true;
-  setErrorCode(err::None);
+  return refuse(err::None);
 }
 
 void RecordFile::endSnapshot() {
@@ -1069,6 +1110,7 @@ void RecordFile::endSnapshot() {
 
 void RecordFile::cancelBatch() {
   Impl& m = *impl_;
+  m.dueAnchor = {};
   if (m.db && m.batch) {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");
@@ -1096,6 +1138,17 @@ RecordFile::SealCheck RecordFile::checkSeals() {
   }
   m.resetStreams();
   m.deadline = std::chrono::steady_clock::now() + writeWait;
+  records::Anchor anchor;
+  check.anchorError = m.readAnchor(anchor);
+  if (check.anchorError == err::FileNotFound) check.anchorError = 0;  // no keeper: no anchor
+  if (anchor.set()) {
+    check.anchor = {static_cast<long>(anchor.from), static_cast<long>(anchor.last), anchor.holds};
+  }
+  // From the anchor's first record on, every record must be there and sealed.
+  const bool anchored = anchor.set() && anchor.holds;
+  auto pushBreak = [&](SealBreak::Kind kind, long long first, long long last) {
+    check.breaks.push_back({kind, static_cast<long>(first), static_cast<long>(last)});
+  };
   Statement s;
   int rc = s.prepare(m.db,
                      "SELECT ptr, data, seal, (SELECT seq FROM sqlite_sequence WHERE name = "
@@ -1109,23 +1162,32 @@ RecordFile::SealCheck RecordFile::checkSeals() {
     ++check.records;
     const long long ptr = s.columnInt(0);
     highest = s.columnInt(3);
-    if (s.columnIsNull(2)) {
-      if (sealing) {
-        check.breaks.push_back(
-            {SealBreak::Unsealed, static_cast<long>(ptr), static_cast<long>(ptr)});
+    const bool unsealed = s.columnIsNull(2);
+    const bool mustBeSealed = sealing || (anchored && ptr >= anchor.from);
+    // The pointers skipped since the record before are records removed
+    // once the chain has begun (before an unsealed start they cannot be
+    // told), and anywhere from the anchor's first record on.
+    long long from = before + 1;
+    bool told = sealing || (check.unsealedAtStart == 0 && !unsealed);
+    if (!told && anchored) {
+      from = std::max(from, anchor.from);
+      told = true;
+    }
+    const bool gap = told && ptr > from;
+    if (gap) pushBreak(SealBreak::Removed, from, ptr - 1);
+    if (unsealed) {
+      if (mustBeSealed) {
+        pushBreak(SealBreak::Unsealed, ptr, ptr);
       } else {
         ++check.unsealedAtStart;
       }
     } else {
-      const bool gap = ptr != before + 1 && (sealing || check.unsealedAtStart == 0);
-      if (gap) {
-        check.breaks.push_back(
-            {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(ptr - 1)});
-      } else if (m.sealKey.empty() ||
-                 records::sealOf(m.sealKey, previous, ptr, s.columnBlob(1)) != s.columnBlob(2)) {
-        // After a gap the seal before is gone, and this one cannot be told.
-        check.breaks.push_back(
-            {SealBreak::Altered, static_cast<long>(ptr), static_cast<long>(ptr)});
+      // After a gap the seal before is gone, and this one cannot be told.
+      if (!gap && (m.sealKey.empty() ||
+                   records::sealOf(m.sealKey, previous, ptr, s.columnBlob(1)) != s.columnBlob(2))) {
+        pushBreak(SealBreak::Altered, ptr, ptr);
+      } else if (anchored && ptr == anchor.last && s.columnBlob(2) != anchor.head) {
+        pushBreak(SealBreak::Altered, ptr, ptr);  // not the record the anchor was sealed with
       }
       sealing = true;
     }
@@ -1136,9 +1198,14 @@ RecordFile::SealCheck RecordFile::checkSeals() {
     m.fail(rc);
     return check;
   }
-  if (sealing && highest > before) {
-    check.breaks.push_back(
-        {SealBreak::Removed, static_cast<long>(before + 1), static_cast<long>(highest)});
+  check.newest = static_cast<long>(before);
+  // The newest records removed: the highest pointer used, and the anchor,
+  // say how far the file reached.
+  long long end = sealing ? highest : 0;
+  if (anchored) end = std::max(end, anchor.last);
+  if (end > before) {
+    pushBreak(SealBreak::Removed,
+              anchored && !sealing ? std::max(before + 1, anchor.from) : before + 1, end);
   }
   setErrorCode(err::None);
   return check;
@@ -1153,8 +1220,16 @@ Status RecordFile::verifyKeys(const ProgressHook& progress) {
   if (m.keysDropped) {
     if (int code = m.restoreKeys()) return Status(code);
   }
+  // The check reads the file in several passes: on a shared file they all
+  // read one snapshot, so that another process's write between two passes
+  // is never taken for keys out of step.
+  const bool ownSnapshot = m.shared && !m.snapshot && !m.holding && !m.batch;
+  if (ownSnapshot) {
+    if (Status s = beginSnapshot(); !s) return s;
+  }
   m.deadline = std::chrono::steady_clock::now() + writeWait;
   const int code = m.deepCheck();
+  if (ownSnapshot) m.endSnapshot();
   if (code != err::OsError) setErrorCode(code);
   return Status(code);
 }

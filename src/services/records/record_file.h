@@ -177,7 +177,7 @@ class RecordFile {
   // at beginSnapshot, while other processes go on writing. A write of this
   // program (HOLD, PUT, ADD, DELETE, a batch) ends the snapshot first. On a
   // file opened for this program alone, nobody else writes: nothing to do.
-  void beginSnapshot();
+  Status beginSnapshot();
   void endSnapshot();
 
   // The full check of the keys against the records (reads every record
@@ -189,10 +189,35 @@ class RecordFile {
   // record added from now on (record_seal.h); without one, records are
   // added unsealed.
   void setSealSecret(std::string_view secret);
+  // The seal's anchor: how far the seal of this file has come (the first
+  // and the newest sealed record and the newest seal, under a code of the
+  // seal key), kept in the keeper, an enciphered file that a tool able to
+  // write this one cannot change. Every ADD writes it to the keeper before
+  // its own commit, while it holds this file's write lock, so that
+  // stations adding in turn move it on in turn and never back; a record
+  // whose commit fails after that leaves the anchor one record ahead (the
+  // check then finds that record removed). The keeper is opened for the
+  // moment of each write unless this process has it open already; when
+  // its file is missing the file is sealed without an anchor. Records
+  // added to a file that falls short of its anchor (cut, emptied, made
+  // again) go on after the anchored ones, chained to the anchored seal.
+  void setSealAnchor(const RecordFile* keeper);
+  struct SealAnchor {
+    long from = 0, last = 0;  // the pointers it covers; 0: there is none
+    bool holds = true;        // false: the keeper holds one its code does not prove
+  };
+  // The anchor as the keeper holds it. Sets the error code: 0, or why the
+  // keeper cannot be read (2 when its file is missing).
+  SealAnchor sealAnchor() const;
+  // True when the newest record's pointer is below the anchored one: the
+  // newest records, or all of them, are gone.
+  bool fallsShortOfItsAnchor();
+
   // Every record read against its seal in record order. A break names the
   // records by their pointers, which count the records in the order they
-  // were added. Sets the error code (0, or the failure that stopped the
-  // reading).
+  // were added. Once an anchor covers a record, every record from its
+  // first on must be there and sealed, and the file must reach its last.
+  // Sets the error code (0, or the failure that stopped the reading).
   struct SealBreak {
     enum Kind { Altered, Removed, Unsealed } kind;
     long first, last;  // the pointers of the records concerned
@@ -200,6 +225,9 @@ class RecordFile {
   struct SealCheck {
     long records = 0;
     long unsealedAtStart = 0;  // added before the file was sealed
+    long newest = 0;           // the pointer of the newest record
+    SealAnchor anchor;         // as read from the keeper
+    int anchorError = 0;       // why the keeper could not be read; 0: it could, or it is missing
     std::vector<SealBreak> breaks;
   };
   SealCheck checkSeals();
@@ -208,12 +236,12 @@ class RecordFile {
   // (default 1 s), and how long a write outside a hold waits (default 5 s).
   static void setLockWait(std::chrono::milliseconds hold, std::chrono::milliseconds write);
 
-  // For tests only: from the `after`-th read of the file on (0: the next
-  // one; reads are NEXT, PREVIOUS, SKIP, GET, RECORDS and the read ahead of
-  // the end tests), every read fails as the storage would fail it:
-  // err::OsError as a disk that can no longer be read, err::InvalidDataFile
-  // as a damaged page (both kept, see Results), err::RecordHeld as a file
-  // another station keeps locked. 0 stops it.
+  // For tests only: once `after` rows have been read (rows are read by
+  // NEXT, PREVIOUS, SKIP, GET, RECORDS and the read ahead of the end tests),
+  // the next read fails as the storage would fail it: err::OsError as a
+  // disk that can no longer be read, err::InvalidDataFile as a damaged page
+  // (both kept, see Results), err::RecordHeld as a lock that another
+  // station holds for that one read. 0 stops it.
   void injectReadFault(int code, long after = 0);
 
   // The storage side, defined and used inside services/records only.
@@ -224,17 +252,19 @@ class RecordFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// A snapshot of a file for the life of a scope (beginSnapshot's error code
-// is left for the caller to check).
+// A snapshot of a file for the life of a scope; status() says whether it
+// began.
 class ReadSnapshot {
  public:
-  explicit ReadSnapshot(RecordFile& file) : file_(file) { file_.beginSnapshot(); }
+  explicit ReadSnapshot(RecordFile& file) : file_(file), status_(file_.beginSnapshot()) {}
   ~ReadSnapshot() { file_.endSnapshot(); }
   ReadSnapshot(const ReadSnapshot&) = delete;
   ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  Status status() const { return status_; }
 
  private:
   RecordFile& file_;
+  Status status_;
 };
 
 }  // namespace quarv

@@ -29,7 +29,9 @@
 //                   built from (key_image.h keyDefinition)
 //   TABLE meta      name, value: format (1), recordLength, memoSize,
 //                   records (the count), state ("ok", or "suspect" after
-//                   the engine met damage; then the next open checks all)
+//                   the engine met damage; then the next open checks all);
+//                   in the keeper of a sealed file's anchor also
+//                   "seal.NAME" (seal_anchor.cpp)
 #pragma once
 
 #include <chrono>
@@ -80,7 +82,16 @@ struct Stream {
     rowReady = done = false;
     error = 0;
   }
-  bool active() const { return stmt != nullptr; }
+};
+
+// A sealed file's anchor (record_file.h SealAnchor), as the keeper's meta
+// table holds it under "seal.NAME": "FROM LAST HEAD CODE", the seal and
+// the code in hexadecimal (record_seal.h anchorCodeOf).
+struct Anchor {
+  long long from = 0, last = 0;  // 0: unset
+  std::string head;              // the seal of record `last`
+  bool holds = true;
+  bool set() const { return last > 0; }
 };
 
 }  // namespace records
@@ -113,8 +124,13 @@ struct RecordFile::Impl {
   long long droppedAdds = 0;  // of those, added while the count trigger was gone
 
   records::Statement getByPtr, insert, update, erase, count, setSuspect;
-  records::Statement lastSeal;                     // sealed layouts: the newest record's seal
-  std::string sealKey;                             // 32 bytes; empty: records are added unsealed
+  records::Statement lastSeal;               // sealed layouts: the newest record's seal
+  std::string sealKey;                       // 32 bytes; empty: records are added unsealed
+  const RecordFile* anchorKeeper = nullptr;  // where the seal's anchor is kept
+  // The anchor that the adds of the open transaction have reached, written
+  // to the keeper before it commits (seal_anchor.cpp); unset outside one.
+  records::Anchor dueAnchor;
+  records::Anchor nextAnchor;                      // the anchor the add being made will reach
   std::vector<records::OrderStatements> keyStmts;  // per key
   records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
 
@@ -231,6 +247,12 @@ struct RecordFile::Impl {
   int write(int (Impl::*op)());
   int doAdd();
   int sealNext(long long& ptr, std::string& seal);
+  // seal_anchor.cpp
+  struct KeeperUse;
+  int readAnchor(records::Anchor& anchor) const;  // 0 (unset when none), 2 no keeper, or why not
+  // The anchor of the sealed file `name` that this file keeps.
+  int readAnchorOf(std::string_view name, std::string_view key, records::Anchor& anchor);
+  int advanceAnchor();  // writes dueAnchor to the keeper; 0 or why not
   int doPut();
   int doDelete();
   void bindRecord(records::Statement& s);

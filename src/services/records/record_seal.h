@@ -21,4 +21,16 @@ std::string sealKeyOf(std::string_view secret);
 std::string sealOf(std::string_view key, std::string_view previous, long long pointer,
                    std::string_view record);
 
+// The code that proves an anchor of a sealed file (how far its seal has
+// come) was written by a holder of the seal key:
+//
+//   code = BLAKE2b-256(key, "anchor" || name || from as 8 bytes LE
+//                      || last as 8 bytes LE || head)
+//
+// name is the sealed file's name ("LOG"), from and last the pointers of
+// the first and the newest record the anchor covers, head the seal of the
+// newest.
+std::string anchorCodeOf(std::string_view key, std::string_view name, long long from,
+                         long long last, std::string_view head);
+
 }  // namespace quarv::records

@@ -234,6 +234,7 @@ void RecordFile::Impl::close() {
   resetStreams();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = batch = snapshot = false;
+  dueAnchor = {};
   endBulk();
   getByPtr.finalize();
   insert.finalize();
@@ -940,6 +941,21 @@ int RecordFile::Impl::rebuildByCopy() {
     n.bindInt(1, count);
     if (seq.step() != SQLITE_DONE || n.step() != SQLITE_DONE) {
       return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+    }
+  }
+  // The anchors of sealed files that this file keeps go with it.
+  {
+    Statement from, to;
+    if (from.prepare(db, "SELECT name, value FROM meta WHERE name LIKE 'seal.%'") == SQLITE_OK &&
+        to.prepare(c, "INSERT INTO meta(name, value) VALUES(?1, ?2)") == SQLITE_OK) {
+      while (from.step() == SQLITE_ROW) {
+        const std::string name = from.columnText(0), value = from.columnText(1);
+        to.bindText(1, name);
+        to.bindText(2, value);
+        if (to.step() != SQLITE_DONE)
+          return failWith(records::reportEngineError(c, sqlite3_errcode(c)));
+        to.reset();
+      }
     }
   }
   beginStep("making the keys", indexEntries(), "key entries");

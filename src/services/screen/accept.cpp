@@ -88,7 +88,6 @@ void OpenScreen::refuseSpinning() {
 void OpenScreen::passOver(int n) {
   for (auto& g : fields_) g->inVisit = false;
   at(n).visited = true;
-  lastCompleted_ = n;
   int back = dir_ == Dir::Back ? previousVisited(n) : 0;
   if (back > 0) {
     next_ = back;
@@ -106,7 +105,6 @@ bool OpenScreen::passOn(int n) {
   if (f.passStep(*surface_)) {
     for (auto& g : fields_) g->inVisit = false;
     f.visited = true;
-    lastCompleted_ = n;
     next_ = std::min(n + 1, fields());
     if (n == fields()) pass_ = false;
     return true;
@@ -133,7 +131,6 @@ Outcome OpenScreen::takeInput(int n) {
   Field& f = at(n);
   Surface& s = *surface_;
   s.changed = false;
-  s.completedCell = false;
   const std::string before = f.content(s);
   Outcome end = f.start(s);
   while (end == Outcome::Wait) {
@@ -148,7 +145,6 @@ Outcome OpenScreen::takeInput(int n) {
   }
   f.finish(s);
   if (s.changed || f.content(s) != before) changed_ = true;
-  if (s.completedCell) lastCompleted_ = n;
   return end;
 }
 
@@ -159,7 +155,6 @@ bool OpenScreen::settle(int n, Outcome end) {
   switch (end) {
     case Outcome::Complete:
       f.inVisit = false;
-      lastCompleted_ = n;
       next_ = std::min(n + 1, fields());
       dir_ = Dir::Forward;
       return true;

@@ -53,9 +53,8 @@ class Surface {
   void hideCursor();
   void touch();  // bars moved: the display draws them anew
 
-  int choice = 0;              // the menu field's chosen item (OpenScreen::choice)
-  bool changed = false;        // a change that content() does not show
-  bool completedCell = false;  // a repeated field completed a cell and stays
+  int choice = 0;        // the menu field's chosen item (OpenScreen::choice)
+  bool changed = false;  // a change that content() does not show
 };
 
 class Field {

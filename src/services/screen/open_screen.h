@@ -195,8 +195,6 @@ class OpenScreen : public Layer {
   void select(int field);
   void select();
   int selected() const { return next_; }
-  // The field that completed last (0 before any).
-  int lastCompleted() const { return lastCompleted_; }
   bool completing() const { return pass_; }
   // Stop a completion pass: input waits at the selected field again.
   void endPass() { pass_ = false; }
@@ -264,7 +262,6 @@ class OpenScreen : public Layer {
   Dir dir_ = Dir::Forward;
   bool pass_ = false;
   bool changed_ = false;
-  int lastCompleted_ = 0;
 };
 
 // Read the characters shown at a row and column of the current screen into

@@ -27,7 +27,7 @@ struct Text {
   Text(std::string_view s) { *this = s; }
   Text& operator=(std::string_view s) {
     std::size_t n = std::min(N, s.size());
-    std::memcpy(bytes.data(), s.data(), n);
+    if (n > 0) std::memcpy(bytes.data(), s.data(), n);  // an empty view may have no data
     std::memset(bytes.data() + n, ' ', N - n);
     return *this;
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "data/log.h"
+#include "data/user.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
 #include "support/progress.h"
@@ -28,12 +30,32 @@ std::string rebuildHint(const FileLayout& layout) {
   return " (run `quarvadm rebuild " + std::string(layout.name) + "`)";
 }
 
+// The record after a removed range, when it is the one the program wrote
+// into a log that fell short of its anchor: what it says.
+std::string restartAfter(DataFile& f, const RecordFile::SealBreak& removed) {
+  if (f.layout().name != "LOG") return {};
+  if (!f.file.GET(removed.last + 1)) return {};
+  const std::string said = LOG.MENUCHOICE.str();
+  if (said == kLogMadeAgain)
+    return "record " + std::to_string(removed.last + 1) + " says the program made LOG.DAT again";
+  if (said == kLogCutShort)
+    return "record " + std::to_string(removed.last + 1) +
+           " says the program found LOG.DAT cut short";
+  return {};
+}
+
 // The records of a sealed file (the access log) whose seals do not hold,
-// by their numbers in the order they were added; empty when all hold.
+// by their numbers in the order they were added, and what its anchor in
+// the user file says of it; empty when all hold.
 std::string sealProblem(DataFile& f) {
   RecordFile::SealCheck check = f.file.checkSeals();
   if (ERRORCODE() != 0) return "its seals cannot be read: " + ERROR();
-  if (check.breaks.empty()) return {};
+  const std::string keeper(USER.layout().diskName);
+  std::vector<std::string> told;
+  if (check.anchorError != 0)
+    told.push_back("the anchor of its seal cannot be read from " + keeper + ": " +
+                   errorText(check.anchorError));
+  if (!check.anchor.holds) told.push_back("the anchor of its seal in " + keeper + " does not hold");
   auto records = [](const RecordFile::SealBreak& b) {
     return b.first == b.last
                ? "record " + std::to_string(b.first)
@@ -50,7 +72,28 @@ std::string sealProblem(DataFile& f) {
   }
   if (check.breaks.size() > kShown)
     text += " and " + std::to_string(check.breaks.size() - kShown) + " more";
-  return "its records were changed by another tool: " + text;
+  if (!text.empty()) told.push_back("its records were changed by another tool: " + text);
+  if (check.anchor.holds && check.anchor.last > check.newest)
+    told.push_back((check.newest == 0 ? "it holds no record"
+                                      : "it ends at record " + std::to_string(check.newest)) +
+                   ", but " + keeper + " holds its seal to record " +
+                   std::to_string(check.anchor.last));
+  for (const RecordFile::SealBreak& b : check.breaks)
+    if (b.kind == RecordFile::SealBreak::Removed)
+      if (std::string restart = restartAfter(f, b); !restart.empty()) told.push_back(restart);
+  std::string all;
+  for (const std::string& t : told) all += (all.empty() ? "" : "; ") + t;
+  return all;
+}
+
+// A sealed file that is missing while the user file holds the anchor of
+// its seal: the log was deleted.
+std::string missingSealedFile(DataFile& f) {
+  RecordFile::SealAnchor anchor = f.file.sealAnchor();
+  if (ERRORCODE() != 0 || anchor.last == 0) return {};
+  return "it is missing, but " + std::string(USER.layout().diskName) +
+         " holds the seal of its records " + std::to_string(anchor.from) + " to " +
+         std::to_string(anchor.last);
 }
 
 // The sentence for settings of another directory, as the file's problem.
@@ -63,8 +106,9 @@ std::string wrongSettings(const DataFile& f) {
 Outcome checkOne(DataFile& f) {
   const FileLayout& layout = f.layout();
   const std::string disk(layout.diskName);
-  bool shared = layout.name == "USER" || layout.name == "LOG";
-  shared ? f.file.SHARE() : f.file.OPEN();
+  // Shared, so that programs may go on working meanwhile; the check reads
+  // one snapshot of the file. A program that has it to itself keeps it out.
+  f.file.SHARE();
   // In a folder that may not be written, access is denied to everyone.
   if (ERRORCODE() == err::AccessDenied && ::access(".", W_OK) == 0) {
     std::string who = processesUsing(f);
@@ -105,7 +149,14 @@ void checkFiles() {
   std::vector<std::string> faults, busy;
   int present = 0;
   for (auto& f : dataFiles()) {
-    if (!fileExists(f)) continue;
+    if (!fileExists(f)) {
+      std::string missing = f.layout().sealed ? missingSealedFile(f) : std::string();
+      if (missing.empty()) continue;
+      const std::string disk(f.layout().diskName);
+      std::printf("%-13s %s\n", disk.c_str(), missing.c_str());
+      faults.push_back(disk + ": " + missing);
+      continue;
+    }
     ++present;
     Outcome outcome = checkOne(f);
     if (outcome.kind == Outcome::Sound) continue;

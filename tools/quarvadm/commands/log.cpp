@@ -68,7 +68,7 @@ void showLog(const LogQuery& q) {
 
   loadOwnerPasswords();
   DataFile& f = fileNamed("LOG");
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
   Progress progress("Reading " + std::string(f.layout().diskName), f.file.RECORDS());
   f.file.clearBuffer();
   LOG.ACCESSDATE = static_cast<std::int32_t>(since);

@@ -52,7 +52,7 @@ void exportFile(const std::string& name, const std::string& keyName) {
                       (layout.keys.empty() ? "none" : keyNames(layout)) + ".");
   }
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
 
   std::vector<Column> cols = columns(layout);
   std::vector<std::string> row;

@@ -1,31 +1,36 @@
 // export APPTS --ical and import APPTS --ical: the appointments as one
 // iCalendar file (RFC 5545), UTF-8, lines ending in CR LF.
 //
-// Export. One VEVENT of 30 minutes for every filled slot (1 .. 48) of every
-// day, in the local time zone, which a VTIMEZONE names and describes (from
-// the rule that the system's time zone data gives for the present); one
-// all-day VEVENT per day with notes, its DESCRIPTION the notes, one line
-// per memo line. The UIDs are made of the date and the slot, so that the
-// same slot keeps its UID from one export to the next:
+// Export. One VEVENT for every run of consecutive slots (1 .. 48) of a day
+// that hold the same text, in the local time zone, which a VTIMEZONE names
+// and describes (from the rule that the system's time zone data gives for
+// the present); one all-day VEVENT per day with notes, its SUMMARY the
+// notes' first line and its DESCRIPTION the notes, one line per memo line.
+// The UIDs are keyed with the installation's secret from the day and the
+// first slot (or the notes), so that the same slot keeps its UID from one
+// export to the next and two installations never give the same UID.
 //
-//   UID                              EVENT
-//   20260115T0900@appts.quarvin      the slot of 09:00 on 15 January 2026
-//   20260115@notes.appts.quarvin     the notes of that day
-//
-// Import. Reads a whole file first (UTF-8; folded lines; TZID, UTC and
-// floating times; VALUE=DATE), and writes nothing when it cannot be read.
-// Then a timed event that starts on a half hour of local time fills the
-// slots from its start up to its end (at least one) with its SUMMARY; an
-// all-day event of one day puts its DESCRIPTION (else its SUMMARY) into
-// the day's notes, wrapped into the memo's 18 lines of 70. Every event
-// that cannot be placed is listed with its reason: another start, a day
-// outside 1801 to 2099, a slot or the notes already filled (on file or by
-// an earlier event of the file), a repeating event, an event past
-// midnight, a time zone the system does not know, a text with a
-// character that code page 437 lacks or too long for the notes. The
-// events that can be placed are written in one transaction, the day's
-// morning and afternoon counts made anew; the command then fails when any
-// event was left out.
+// Import. The file is read whole with libical (ical_read.h) and nothing is
+// written when it cannot be read. Every occurrence of every event is then
+// placed in local time:
+//   - a timed event fills the slots from the one it starts in up to its end
+//     (at least one) with its SUMMARY; one that starts off the half hour
+//     has its time in front ("10:15 Short call"); one that runs past
+//     midnight goes on in the next day's first slots; one of more than a
+//     day has its start slot and a line in the notes of every day it covers;
+//   - an all-day event puts its SUMMARY and DESCRIPTION into the notes of
+//     each of its days;
+//   - a slot that holds another text already holds both ("A / B"); a text
+//     that does not fit into the slot, a DESCRIPTION and a LOCATION go into
+//     the day's notes as a line that starts with the time;
+//   - a text already there is left as it is, so that a file imported twice
+//     changes nothing; an event with the UID this installation's export
+//     gives that day and slot (or those notes) replaces their text.
+// Letters the code page lacks are spelt in letters it has. Every event is
+// listed with what became of it; the days are written in one transaction,
+// their morning and afternoon counts made anew; the command fails when
+// something could not be placed (the notes full, a day outside 1801 to
+// 2099, a zone nobody knows).
 #pragma once
 
 #include <string>
@@ -34,7 +39,13 @@ namespace quarv::adm {
 
 // name: the file, which must be APPTS; ToolError otherwise.
 void exportIcal(const std::string& name);
-void importIcal(const std::string& name);
+// until: the last day (YYYY-MM-DD) of an endless rule; "" for two years
+// after today.
+void importIcal(const std::string& name, const std::string& until = "");
 void requireAppts(const std::string& name);
+
+// The UID of the event of a day's slot (1 .. 48) or, for slot 0, of its
+// notes.
+std::string icalUid(long date, int slot);
 
 }  // namespace quarv::adm

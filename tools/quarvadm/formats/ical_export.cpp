@@ -9,6 +9,8 @@
 #include "formats/csv_values.h"
 #include "formats/ical.h"
 #include "formats/ical_zone.h"
+#include "services/crypto/keyed_digest.h"
+#include "services/settings/settings.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "support/stdio_text.h"
@@ -54,7 +56,28 @@ std::string utcNow() {
   return buf;
 }
 
+std::string firstLine(const std::string& text) {
+  std::size_t from = text.find_first_not_of("\n ");
+  if (from == std::string::npos) return "";
+  return text.substr(from, text.find('\n', from) - from);
+}
+
 }  // namespace
+
+std::string icalUid(long date, int slot) {
+  Digest d = keyedDigest(settings().handoverSecret, "iCalendar UID",
+                         "APPTS:" + std::to_string(date) + ":" + std::to_string(slot));
+  d[6] = std::uint8_t((d[6] & 0x0F) | 0x40);  // shaped as a random UUID
+  d[8] = std::uint8_t((d[8] & 0x3F) | 0x80);
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[d[i] >> 4];
+    out += kHex[d[i] & 15];
+  }
+  return out;
+}
 
 void requireAppts(const std::string& name) {
   if (&fileNamed(name) != &fileNamed("APPTS"))
@@ -67,7 +90,7 @@ void exportIcal(const std::string& name) {
   std::string timezone = ical::vtimezone(zone);
   DataFile& f = fileNamed("APPTS");
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
 
   std::string stamp = utcNow();
   Output out;
@@ -85,25 +108,31 @@ void exportIcal(const std::string& name) {
     long date = APP.DATE;
     if (date < kFirstDate || date > kLastDate) continue;  // no day of the calendar
     std::string day = dateText(date);
-    for (int k = 1; k <= kTimeSlots; ++k) {
+    for (int k = 1; k <= kTimeSlots;) {  // a run of slots with one text is one event
       const Text<40>& text = APP.APPOINTMENT[k - 1];
-      if (text.blank()) continue;
-      line("BEGIN:VEVENT");
-      line("UID:" + day + "T" + slotTime(k) + "@appts.quarvin");
-      line("DTSTAMP:" + stamp);
-      line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
-      line("DURATION:PT30M");
-      line("SUMMARY:" + escapeText(toUtf8(text.str())));
-      line("END:VEVENT");
+      int end = k + 1;
+      while (end <= kTimeSlots && APP.APPOINTMENT[end - 1].str() == text.str()) ++end;
+      if (!text.blank()) {
+        line("BEGIN:VEVENT");
+        line("UID:" + icalUid(date, k));
+        line("DTSTAMP:" + stamp);
+        line("DTSTART;TZID=" + zone + ":" + day + "T" + slotTime(k) + "00");
+        line("DTEND;TZID=" + zone + ":" +
+             (end > kTimeSlots ? nextDayText(date) + "T0000" : day + "T" + slotTime(end)) + "00");
+        line("SUMMARY:" + escapeText(toUtf8(text.str())));
+        line("END:VEVENT");
+      }
+      k = end;
     }
     if (!APP.COMMENTS.blank()) {
       line("BEGIN:VEVENT");
-      line("UID:" + day + "@notes.appts.quarvin");
+      std::string notes = memoText(APP.COMMENTS.view(), kNotesWidth);
+      line("UID:" + icalUid(date, 0));
       line("DTSTAMP:" + stamp);
       line("DTSTART;VALUE=DATE:" + day);
       line("DTEND;VALUE=DATE:" + nextDayText(date));
-      line("SUMMARY:Notes");
-      line("DESCRIPTION:" + escapeText(memoText(APP.COMMENTS.view(), kNotesWidth)));
+      line("SUMMARY:" + escapeText(firstLine(notes)));
+      line("DESCRIPTION:" + escapeText(notes));
       line("TRANSP:TRANSPARENT");
       line("END:VEVENT");
     }

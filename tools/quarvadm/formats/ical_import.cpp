@@ -1,4 +1,5 @@
 // import APPTS --ical (ical.h).
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -6,13 +7,13 @@
 #include <vector>
 
 #include "data/appts.h"
-#include "formats/content_line.h"
 #include "formats/cp437.h"
 #include "formats/ical.h"
-#include "formats/ical_text.h"
+#include "formats/ical_read.h"
 #include "formats/ical_zone.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
+#include "support/printable.h"
 #include "support/stdio_text.h"
 #include "support/store.h"
 #include "support/tool_error.h"
@@ -20,290 +21,296 @@
 namespace quarv::adm {
 namespace {
 
-using ical::Property;
-using ical::WallTime;
+using ical::Minutes;
 
 constexpr int kTimeSlots = 48, kMorningSlots = 24, kSlotWidth = 40;
 constexpr int kNotesLines = 18, kNotesWidth = 70;
+constexpr int kShownPerEvent = 5;  // lines of detail listed for one event
+constexpr int kPurgeDays = 31;     // the calendar removes days older than this
 
-// A DATE or DATE-TIME value with its zone.
-struct When {
-  WallTime at;
-  bool date = false;  // VALUE=DATE: a whole day
-  std::string zone;   // "" floating, "UTC", or a TZID
-};
-
-ToolError badValue(const Property& p) {
-  return ToolError("line " + std::to_string(p.line) + ": " + p.name + " holds no date or time (" +
-                   p.value + ").");
+std::string counted(long n, const std::string& one, const std::string& many = "") {
+  return std::to_string(n) + " " + (n == 1 ? one : many.empty() ? one + "s" : many);
 }
 
-int digits(const std::string& s, std::size_t at, std::size_t n, bool& ok) {
-  int v = 0;
-  for (std::size_t i = at; i < at + n; ++i) {
-    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) {
-      ok = false;
-      return 0;
-    }
-    v = v * 10 + (s[i] - '0');
-  }
-  return v;
-}
-
-When parseWhen(const Property& p) {
-  When w;
-  const std::string& v = p.value;
-  bool ok = true;
-  w.at.year = digits(v, 0, 4, ok);
-  w.at.month = digits(v, 4, 2, ok);
-  w.at.day = digits(v, 6, 2, ok);
-  auto type = p.params.find("VALUE");
-  w.date = v.size() == 8 || (type != p.params.end() && type->second == "DATE");
-  if (w.date) {
-    if (v.size() != 8) ok = false;
-  } else {
-    if (v.size() < 15 || v[8] != 'T') ok = false;
-    w.at.hour = digits(v, 9, 2, ok);
-    w.at.minute = digits(v, 11, 2, ok);
-    w.at.second = digits(v, 13, 2, ok);
-    if (v.size() == 16 && v[15] == 'Z') {
-      w.zone = "UTC";
-    } else if (v.size() != 15) {
-      ok = false;
-    } else if (auto z = p.params.find("TZID"); z != p.params.end()) {
-      w.zone = z->second;
-      if (!w.zone.empty() && w.zone.front() == '/') w.zone.erase(0, 1);  // a global zone name
-    }
-  }
-  if (!ok || w.at.month < 1 || w.at.month > 12 || w.at.day < 1 || w.at.day > 31 || w.at.hour > 23 ||
-      w.at.minute > 59 || w.at.second > 60)
-    throw badValue(p);
-  return w;
-}
-
-// "PT30M", "P1D", "PT1H30M", "P1W": seconds; negative durations are refused.
-long parseDuration(const Property& p) {
-  const std::string& v = p.value;
-  std::size_t i = 0;
-  if (i < v.size() && v[i] == '+') ++i;
-  if (i >= v.size() || v[i] != 'P') throw badValue(p);
-  ++i;
-  long total = 0;
-  bool time = false, any = false;
-  while (i < v.size()) {
-    if (v[i] == 'T') {
-      time = true;
-      ++i;
-      continue;
-    }
-    long n = 0;
-    std::size_t from = i;
-    while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])))
-      n = n * 10 + (v[i++] - '0');
-    if (i == from || i >= v.size() || n > 100000000) throw badValue(p);
-    char unit = v[i++];
-    long scale = unit == 'W' && !time   ? 604800
-                 : unit == 'D' && !time ? 86400
-                 : unit == 'H' && time  ? 3600
-                 : unit == 'M' && time  ? 60
-                 : unit == 'S' && time  ? 1
-                                        : 0;
-    if (scale == 0) throw badValue(p);
-    total += n * scale;
-    any = true;
-  }
-  if (!any) throw badValue(p);
-  return total;
-}
-
-struct Event {
-  int line = 0;
-  std::optional<Property> start, end, duration, summary, description;
-  bool repeats = false;
-};
-
-// The VEVENTs of the file, whatever they are nested in; the file must be
-// one VCALENDAR with its BEGINs and ENDs in pairs.
-std::vector<Event> readEvents(const std::string& text) {
-  std::vector<Property> props = ical::readContentLines(text);
-  std::vector<Event> events;
-  std::vector<std::string> open;
-  bool calendar = false;
-  for (const Property& p : props) {
-    std::string value = upperAscii(p.value);
-    if (p.name == "BEGIN") {
-      if (open.empty() && value != "VCALENDAR")
-        throw ToolError("line " + std::to_string(p.line) + ": the file is no VCALENDAR.");
-      if (value == "VCALENDAR") calendar = true;
-      open.push_back(value);
-      if (value == "VEVENT") events.push_back(Event{.line = p.line});
-      continue;
-    }
-    if (p.name == "END") {
-      if (open.empty() || open.back() != value)
-        throw ToolError("line " + std::to_string(p.line) + ": END:" + p.value + " closes nothing.");
-      open.pop_back();
-      continue;
-    }
-    if (open.empty())
-      throw ToolError("line " + std::to_string(p.line) + ": outside the VCALENDAR.");
-    if (open.back() != "VEVENT") continue;  // time zones, alarms, the calendar's own lines
-    Event& e = events.back();
-    if (p.name == "DTSTART") e.start = p;
-    if (p.name == "DTEND") e.end = p;
-    if (p.name == "DURATION") e.duration = p;
-    if (p.name == "SUMMARY") e.summary = p;
-    if (p.name == "DESCRIPTION") e.description = p;
-    if (p.name == "RRULE" || p.name == "RDATE") e.repeats = true;
-  }
-  if (!calendar) throw ToolError("the input holds no VCALENDAR.");
-  if (!open.empty()) throw ToolError("the input ends inside " + open.back() + ".");
-  return events;
-}
-
-// Minutes from the midnight that starts `day` to `t` (negative before it).
-long minutesFrom(const WallTime& day, const WallTime& t) {
-  auto days = [](const WallTime& w) {
-    std::tm tm = ical::toTm({w.year, w.month, w.day});
-    return static_cast<long>(timegm(&tm) / 86400);
-  };
-  return (days(t) - days(day)) * 1440 + t.hour * 60 + t.minute;
-}
-
-WallTime plusSeconds(const WallTime& w, long seconds) {
-  std::tm tm = ical::toTm(w);
-  std::time_t t = timegm(&tm) + seconds;
-  gmtime_r(&t, &tm);
-  return ical::wallTimeOf(tm);
-}
-
-std::string show(const WallTime& w, bool date) {
-  char buf[32];
-  if (date) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-  } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", w.year, w.month, w.day, w.hour,
-                  w.minute);
-  }
+std::string dayText(long date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", yearOf(date), monthOf(date), dayOf(date));
   return buf;
 }
 
-// The notes text in the memo's rows: each line wrapped at a blank where it
-// can be; nullopt when it needs more rows than the memo has.
-std::optional<std::string> notesRows(const std::vector<std::string>& lines) {
+std::string clockText(int minuteOfDay) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minuteOfDay / 60 % 24, minuteOfDay % 60);
+  return buf;
+}
+
+std::string whenText(Minutes m) {
+  long long days = m / 1440 - (m % 1440 < 0);
+  return dayText(ical::dateOfDays(days)) + " " + clockText(static_cast<int>(m - days * 1440));
+}
+
+std::string trimmedRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The memo as rows of 70 without their trailing blanks, the empty rows at
+// the end left out.
+std::vector<std::string> memoRows(std::string_view memo) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < memo.size(); at += kNotesWidth)
+    rows.push_back(trimmedRight(std::string(memo.substr(at, kNotesWidth))));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// Lines wrapped into rows of 70, at a blank where there is one.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
   std::vector<std::string> rows;
   for (std::string line : lines) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line = trimmedRight(line);
     while (static_cast<int>(line.size()) > kNotesWidth) {
       std::size_t cut = line.rfind(' ', kNotesWidth);
       if (cut == std::string::npos || cut == 0) cut = kNotesWidth;
-      rows.push_back(line.substr(0, cut));
-      line = line.substr(cut);
-      while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+      rows.push_back(trimmedRight(line.substr(0, cut)));
+      line.erase(0, cut);
+      line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                     : line.find_first_not_of(' '));
     }
     rows.push_back(line);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  if (static_cast<int>(rows.size()) > kNotesLines) return std::nullopt;
+  return rows;
+}
+
+std::string memoOf(const std::vector<std::string>& rows) {
   std::string memo;
-  for (auto& r : rows) memo += r + std::string(kNotesWidth - r.size(), ' ');
+  for (const std::string& r : rows) memo += r + std::string(kNotesWidth - r.size(), ' ');
   return memo;
 }
 
 struct Day {
   AppRecord rec;
-  bool existed = false;
-  bool changed = false;
+  bool existed = false, changed = false;
+};
+
+// The texts of one event as the data files hold them.
+struct Texts {
+  std::string summary;             // one line
+  std::vector<std::string> notes;  // the lines an all-day event puts into the notes
+  std::vector<std::string> more;   // DESCRIPTION and LOCATION of a timed event
+  bool respelt = false;
+};
+
+std::optional<std::string> cp437Line(std::string utf8, bool& respelt, std::string& bad) {
+  for (char& c : utf8)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  std::optional<Transliterated> t = toCp437Transliterated(utf8, &bad);
+  if (!t) return std::nullopt;
+  respelt = respelt || t->changed;
+  return trimmedRight(t->text);
+}
+
+std::optional<std::vector<std::string>> cp437Lines(const std::string& utf8, bool& respelt,
+                                                   std::string& bad) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t nl = utf8.find('\n', from);
+    std::optional<std::string> line = cp437Line(utf8.substr(from, nl - from), respelt, bad);
+    if (!line) return std::nullopt;
+    out.push_back(*line);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+// What became of one event, for the list.
+struct Outcome {
+  long placed = 0;       // occurrences
+  bool changed = false;  // something of the file is new on the days
+  std::vector<std::string> details;
+  long moreDetails = 0;
+  std::vector<std::string> lost;
+  void detail(std::string s) {
+    if (static_cast<int>(details.size()) < kShownPerEvent)
+      details.push_back(std::move(s));
+    else
+      ++moreDetails;
+  }
 };
 
 class Placer {
  public:
-  explicit Placer(std::string local) : local_(std::move(local)) {}
-
-  // Empty when placed; otherwise why not.
-  std::string place(const Event& e) {
-    note_.clear();
-    if (!e.start) return "it has no DTSTART";
-    When start = parseWhen(*e.start);
-    where_ = show(start.at, start.date);
-    if (e.repeats) return "it repeats (RRULE or RDATE); only single events are placed";
-    if (start.date) return placeNotes(e, start);
-    std::optional<WallTime> local = ical::toLocal(start.at, start.zone, local_);
-    if (!local) return "its time zone " + start.zone + " is not known to this system";
-    where_ = show(*local, false);
-    const WallTime& s = *local;
-    if (s.year < 1801 || s.year > 2099) return "its day lies outside 1801 to 2099";
-    if (s.minute % 30 != 0 || s.second != 0) return "it does not start on a half hour";
-    long startMin = s.hour * 60 + s.minute, endMin = startMin;
-    if (e.end) {
-      When end = parseWhen(*e.end);
-      std::optional<WallTime> endLocal =
-          end.date ? std::optional<WallTime>(end.at) : ical::toLocal(end.at, end.zone, local_);
-      if (!endLocal) return "the time zone of its end, " + end.zone + ", is not known here";
-      endMin = minutesFrom(s, *endLocal) + (endLocal->second > 0 ? 1 : 0);
-    } else if (e.duration) {
-      endMin = minutesFrom(s, plusSeconds(s, parseDuration(*e.duration)));
-    }
-    if (endMin < startMin) return "it ends before it starts";
-    if (endMin > 1440) return "it runs past midnight";
-    int first = static_cast<int>(startMin / 30) + 1;
-    int count = std::max(1, static_cast<int>((endMin - startMin + 29) / 30));
+  // Places every occurrence of the event; false when one of them could not
+  // be placed (listed in `out.lost`).
+  void place(const ical::Event& e, Outcome& out) {
     std::string bad;
-    std::string summary = e.summary ? ical::unescapeText(e.summary->value) : "";
-    for (char& c : summary)
-      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    while (!summary.empty() && summary.back() == ' ') summary.pop_back();
-    if (summary.empty()) return "it has no SUMMARY to put into the slot";
-    std::optional<std::string> text = toCp437(summary, &bad);
-    if (!text) return "its SUMMARY holds " + bad;
-    if (static_cast<int>(text->size()) > kSlotWidth) {
-      text->resize(kSlotWidth);
-      note_ = "its SUMMARY was cut to 40 characters";
+    Texts t;
+    std::optional<std::string> summary = cp437Line(e.summary, t.respelt, bad);
+    if (summary) t.summary = *summary;
+    std::optional<std::vector<std::string>> description = cp437Lines(e.description, t.respelt, bad);
+    std::optional<std::string> location = cp437Line(e.location, t.respelt, bad);
+    if (!summary || !description || !location) {
+      out.lost.push_back("its text holds " + bad + ", which no appointment can hold");
+      return;
     }
-    Day& d = day(dateNumber(s.month, s.day, s.year));
-    for (int k = first; k < first + count; ++k) {
-      if (!d.rec.APPOINTMENT[k - 1].blank()) return "its slot " + slotName(k) + " is taken";
+    if (t.summary.empty() && !description->empty()) t.summary = description->front();
+    if (t.summary.empty()) t.summary = location->empty() ? "(no summary)" : *location;
+    if (e.allDay) {
+      if (!description->empty() && description->front() == t.summary) {
+        t.notes = *description;
+      } else {
+        t.notes.push_back(t.summary);
+        t.notes.insert(t.notes.end(), description->begin(), description->end());
+      }
+      if (!location->empty()) t.notes.push_back("Location: " + *location);
+    } else {
+      if (!location->empty()) t.more.push_back("Location: " + *location);
+      t.more.insert(t.more.end(), description->begin(), description->end());
     }
-    for (int k = first; k < first + count; ++k) d.rec.APPOINTMENT[k - 1] = *text;
-    d.changed = true;
-    ++slots_;
-    return "";
+    if (t.respelt)
+      out.detail("spelt in the code page's letters: \"" + toUtf8(t.summary) + "\" for \"" +
+                 e.summary + "\"");
+    long before = changes_;
+    for (const ical::Occurrence& o : e.occurrences) {
+      bool ok = e.allDay ? placeAllDay(e, t, o, out) : placeTimed(e, t, o, out);
+      if (ok) ++out.placed;
+    }
+    out.changed = changes_ != before;
   }
 
-  const std::string& where() const { return where_; }
-  const std::string& note() const { return note_; }
   std::map<long, Day>& days() { return days_; }
 
  private:
-  std::string placeNotes(const Event& e, const When& start) {
-    const WallTime& s = start.at;
-    if (s.year < 1801 || s.year > 2099) return "its day lies outside 1801 to 2099";
-    if (e.end) {
-      When end = parseWhen(*e.end);
-      if (minutesFrom(s, end.at) > 1440) return "it spans more than one day";
-    } else if (e.duration && parseDuration(*e.duration) > 86400) {
-      return "it spans more than one day";
+  bool placeAllDay(const ical::Event& e, const Texts& t, const ical::Occurrence& o, Outcome& out) {
+    bool ok = true;
+    for (Minutes m = o.start; m < o.end; m += 1440) {
+      long date = ical::dateOfDays(m / 1440 - (m % 1440 < 0));
+      if (date == 0) break;
+      bool own = e.uid == icalUid(date, 0);
+      if (!addNotes(date, t.notes, own)) {
+        out.lost.push_back("the notes of " + dayText(date) + " are full");
+        ok = false;
+      }
     }
-    const std::optional<Property>& from = e.description ? e.description : e.summary;
-    std::string text = from ? ical::unescapeText(from->value) : "";
-    std::string bad;
-    std::optional<std::vector<std::string>> lines = toCp437Lines(text, &bad);
-    if (!lines)
-      return "its " + std::string(e.description ? "DESCRIPTION" : "SUMMARY") + " holds " + bad;
-    std::optional<std::string> memo = notesRows(*lines);
-    if (!memo) return "its text needs more than the notes' 18 lines of 70 characters";
-    if (memo->find_first_not_of(' ') == std::string::npos) return "it has no text for the notes";
-    Day& d = day(dateNumber(s.month, s.day, s.year));
-    if (!d.rec.COMMENTS.blank()) return "the day has notes already";
-    d.rec.COMMENTS = *memo;
-    d.changed = true;
-    return "";
+    return ok;
   }
 
-  static std::string slotName(int k) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", (k - 1) / 2, (k - 1) % 2 * 30);
-    return buf;
+  bool placeTimed(const ical::Event& e, const Texts& t, const ical::Occurrence& o, Outcome& out) {
+    long long startDay = o.start / 1440 - (o.start % 1440 < 0);
+    int minute = static_cast<int>(o.start - startDay * 1440);
+    long date = ical::dateOfDays(startDay);
+    int first = minute / 30;  // 0-based slot
+    bool onHalfHour = minute % 30 == 0 && o.second == 0;
+    std::string text = onHalfHour ? t.summary : clockText(minute) + " " + t.summary;
+    bool own = e.uid == icalUid(date, first + 1);
+    if (!onHalfHour)
+      out.detail(dayText(date) + " " + clockText(minute) + ": in the slot " +
+                 clockText(first * 30) + " as \"" + toUtf8(text) + "\"");
+    std::vector<std::string> notes = t.more;
+    if (!notes.empty()) notes.front() = clockText(minute) + " " + t.summary + ": " + notes.front();
+    if (static_cast<int>(text.size()) > kSlotWidth) {
+      notes.insert(notes.begin(), clockText(minute) + " " + t.summary);
+      out.detail(dayText(date) + " " + clockText(minute) +
+                 ": too long for its slot; in full in "
+                 "the notes");
+    }
+    Minutes length = o.end - o.start;
+    // The slots: up to its end, on into the next day; an event of more than
+    // a day has its start slot and a line in the notes of every day.
+    long slots = length > 1440 ? 1 : std::max<long>(1, (minute + length + 29) / 30 - first);
+    bool ok = true;
+    long long day = startDay;
+    int slot = first;
+    for (long k = 0; k < slots; ++k, ++slot) {
+      if (slot == kTimeSlots) slot = 0, ++day;
+      long d = ical::dateOfDays(day);
+      if (d == 0) {
+        out.lost.push_back("its end lies past 2099");
+        ok = false;
+        break;
+      }
+      std::string full;
+      if (!fillSlot(d, slot, text.substr(0, kSlotWidth), own, full)) {
+        out.detail(dayText(d) + " " + clockText(slot * 30) + ": its slot is full; in the notes");
+        if (!addNotes(d, {clockText(slot * 30) + " " + text}, false)) {
+          out.lost.push_back("the slot " + clockText(slot * 30) + " and the notes of " +
+                             dayText(d) + " are full");
+          ok = false;
+        }
+      } else if (!full.empty()) {
+        out.detail(dayText(d) + " " + clockText(slot * 30) + ": shares its slot with \"" +
+                   toUtf8(full) + "\"");
+      }
+    }
+    if (length > 1440) {
+      std::string line = t.summary + " (" + whenText(o.start) + " to " + whenText(o.end) + ")";
+      long long lastDay = (o.end - 1) / 1440 - ((o.end - 1) % 1440 < 0);
+      for (long long dd = startDay; dd <= lastDay; ++dd) {
+        long d = ical::dateOfDays(dd);
+        if (d == 0) break;
+        if (!addNotes(d, {line}, false)) {
+          out.lost.push_back("the notes of " + dayText(d) + " are full");
+          ok = false;
+        }
+      }
+      out.detail(whenText(o.start) + " to " + whenText(o.end) +
+                 ": its start slot, and a line "
+                 "in the notes of each day");
+    }
+    if (!notes.empty() && !addNotes(date, notes, false)) {
+      out.lost.push_back("its description does not fit into the notes of " + dayText(date));
+      ok = false;
+    }
+    return ok;
+  }
+
+  // Puts the text into the slot: the slot holds it afterwards, alone or
+  // beside the text it had (`shared` receives that one). An event of our
+  // own export for this slot replaces the text. False when both do not fit.
+  bool fillSlot(long date, int slot, const std::string& text, bool own, std::string& shared) {
+    Day& d = day(date);
+    Text<40>& field = d.rec.APPOINTMENT[slot];
+    std::string now = trimmedRight(field.str());
+    if (now == text) return true;
+    for (std::size_t from = 0; from <= now.size();) {  // one of the texts it holds already
+      std::size_t sep = now.find(" / ", from);
+      if (now.substr(from, sep == std::string::npos ? std::string::npos : sep - from) == text)
+        return true;
+      if (sep == std::string::npos) break;
+      from = sep + 3;
+    }
+    std::string next = now.empty() || own ? text : now + " / " + text;
+    if (static_cast<int>(next.size()) > kSlotWidth) return false;
+    if (!now.empty() && !own) shared = now;
+    field = next;
+    d.changed = true;
+    ++changes_;
+    return true;
+  }
+
+  // Adds the lines to the day's notes unless they are there already; an
+  // event of our own export for the day's notes replaces them. False when
+  // the notes cannot take them.
+  bool addNotes(long date, const std::vector<std::string>& lines, bool own) {
+    Day& d = day(date);
+    std::vector<std::string> add = wrapped(lines);
+    if (add.empty()) return true;
+    std::vector<std::string> rows =
+        own ? std::vector<std::string>{} : memoRows(d.rec.COMMENTS.view());
+    if (std::search(rows.begin(), rows.end(), add.begin(), add.end()) != rows.end() && !own)
+      return true;
+    rows.insert(rows.end(), add.begin(), add.end());
+    if (static_cast<int>(rows.size()) > kNotesLines) return false;
+    std::string memo = memoOf(rows);
+    if (memoRows(d.rec.COMMENTS.view()) == rows) return true;
+    d.rec.COMMENTS = memo;
+    d.changed = true;
+    ++changes_;
+    return true;
   }
 
   // The day as the file holds it, read once.
@@ -327,70 +334,112 @@ class Placer {
     return days_.emplace(date, d).first->second;
   }
 
-  std::string local_;
   std::map<long, Day> days_;
-  std::string where_, note_;
-  int slots_ = 0;
+  long changes_ = 0;
 };
+
+// The last day of an endless rule: --until, else two years after today.
+long horizonOf(const std::string& until) {
+  if (until.empty()) return dateNumber(monthOf(today()), dayOf(today()), yearOf(today()) + 2);
+  int y = 0, m = 0, d = 0;
+  char end = 0;
+  if (std::sscanf(until.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &end) != 3 || m < 1 || m > 12 ||
+      d < 1 || d > daysInMonth(m, y) || dateNumber(m, d, y) == 0)
+    throw ToolError("--until " + until + " is no day from 1801-01-01 to 2099-12-31 (YYYY-MM-DD).");
+  return dateNumber(m, d, y);
+}
+
+void writeDays(DataFile& f, std::map<long, Day>& days, int& written) {
+  Batch batch(f);
+  for (auto& [date, d] : days) {
+    if (!d.changed) continue;
+    ++written;
+    d.rec.AM = d.rec.PM = 0;
+    for (int k = 1; k <= kTimeSlots; ++k) {
+      if (!d.rec.APPOINTMENT[k - 1].blank()) ++(k <= kMorningSlots ? d.rec.AM : d.rec.PM);
+    }
+    if (d.existed) {
+      APPTS.clearBuffer();
+      APP.DATE = static_cast<std::int32_t>(date);
+      APPTS.GET(APPTS.DATE_KEY);
+      check(f, "GET");
+      APP = d.rec;
+      APPTS.PUT();
+      check(f, "PUT");
+    } else {
+      APP = d.rec;
+      APPTS.ADD();
+      check(f, "ADD");
+    }
+  }
+  batch.commit();
+}
 
 }  // namespace
 
-void importIcal(const std::string& name) {
+void importIcal(const std::string& name, const std::string& until) {
   requireAppts(name);
-  std::vector<Event> events = readEvents(readAllStdin());
-  std::string local = ical::localZoneName();
+  long horizon = horizonOf(until);
+  ical::Calendar cal = ical::readCalendar(readAllStdin(), horizon, ical::localZoneName());
   DataFile& f = fileNamed("APPTS");
   loadOwnerPasswords();
   openFile(f, IfMissing::Create);
 
-  Placer placer(local);
-  int placed = 0, left = 0;
+  Placer placer;
+  int whole = 0, partly = 0, none = 0;
+  long occurrences = 0;
   std::string report;
-  for (const Event& e : events) {
-    std::string why = placer.place(e);
-    std::string what =
-        e.summary ? "\"" + ical::unescapeText(e.summary->value) + "\"" : "(no SUMMARY)";
-    std::string who = placer.where() + " " + what + " (line " + std::to_string(e.line) + ")";
-    if (why.empty()) {
-      ++placed;
-      if (!placer.note().empty()) report += "shortened: " + who + ": " + placer.note() + "\n";
+  auto say = [&](const std::string& line) { report += printable(line) + "\n"; };
+  for (const ical::Event& e : cal.events) {
+    Outcome out;
+    out.lost = e.lost;
+    if (e.occurrences.empty() && out.lost.empty()) out.lost.push_back("it has no occurrence");
+    if (!e.occurrences.empty()) placer.place(e, out);
+    occurrences += out.placed;
+    std::string who = "\"" + e.summary + "\" (line " + std::to_string(e.line) + ")";
+    std::string how = counted(out.placed, "occurrence") + " placed";
+    if (e.endless) how += ", an endless rule up to " + dayText(horizon);
+    if (out.lost.empty()) {
+      ++whole;
+      say((out.changed ? "placed: " : "unchanged, already there: ") + who + ": " + how);
+    } else if (out.placed == 0) {
+      ++none;
+      say("not placed: " + who + ": " + out.lost.front());
+      for (std::size_t k = 1; k < out.lost.size(); ++k) say("  " + out.lost[k]);
     } else {
-      ++left;
-      report += "not placed: " + who + ": " + why + "\n";
+      ++partly;
+      say("not placed whole: " + who + ": " + how);
+      for (const std::string& why : out.lost) say("  " + why);
     }
+    for (const std::string& told : e.told) say("  " + told);
+    for (const std::string& d : out.details) say("  " + d);
+    if (out.moreDetails > 0) say("  and " + std::to_string(out.moreDetails) + " more like these");
   }
+  for (const std::string& other : cal.notEvents)
+    say("not placed: " + other + ": the appointments hold events only");
+  for (const std::string& line : cal.unread) say("not read: " + line);
 
   int days = 0;
-  {
-    Batch batch(f);
-    for (auto& [date, d] : placer.days()) {
-      if (!d.changed) continue;
-      ++days;
-      d.rec.AM = d.rec.PM = 0;
-      for (int k = 1; k <= kTimeSlots; ++k) {
-        if (!d.rec.APPOINTMENT[k - 1].blank()) ++(k <= kMorningSlots ? d.rec.AM : d.rec.PM);
-      }
-      if (d.existed) {
-        APPTS.clearBuffer();
-        APP.DATE = static_cast<std::int32_t>(date);
-        APPTS.GET(APPTS.DATE_KEY);
-        check(f, "GET");
-        APP = d.rec;
-        APPTS.PUT();
-        check(f, "PUT");
-      } else {
-        APP = d.rec;
-        APPTS.ADD();
-        check(f, "ADD");
-      }
-    }
-    batch.commit();
-  }
+  writeDays(f, placer.days(), days);
+  long old = 0;
+  for (auto& [date, d] : placer.days())
+    if (d.changed && date < today() - kPurgeDays) ++old;
+
   std::fputs(report.c_str(), stdout);
-  std::printf("%d of %zu events placed, %d days written.\n", placed, events.size(), days);
-  if (left > 0)
-    throw ToolError(std::to_string(left) + " events were not placed (listed above); the others " +
-                    "are written.");
+  long events = static_cast<long>(cal.events.size());
+  std::printf("%s of %s placed (%s), %s written.\n", std::to_string(whole).c_str(),
+              counted(events, "event").c_str(), counted(occurrences, "occurrence").c_str(),
+              counted(days, "day").c_str());
+  if (old > 0)
+    std::printf("%s more than %d days back: the calendar removes such days when it opens.\n",
+                (counted(old, "day") + (old == 1 ? " lies" : " lie")).c_str(), kPurgeDays);
+  int left = partly + none + static_cast<int>(cal.notEvents.size());
+  if (left == 0) return;
+  if (days == 0)
+    throw ToolError(std::string(left == 1 ? "the entry" : "the entries") +
+                    " listed above could not be placed; nothing was written.");
+  throw ToolError(counted(left, "entry", "entries") + (left == 1 ? " was" : " were") +
+                  " not placed whole (listed above); the rest is written.");
 }
 
 }  // namespace quarv::adm

@@ -159,47 +159,9 @@ std::string observance(const char* kind, const std::string& name, int from, int 
   return out + contentLine(std::string("END:") + kind);
 }
 
-// Sets TZ for the time functions and puts it back when it goes.
-class ZoneForTime {
- public:
-  explicit ZoneForTime(const std::string& zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    had_ = std::getenv("TZ") != nullptr;
-    setenv("TZ", zone.c_str(), 1);
-    tzset();
-  }
-  ~ZoneForTime() {
-    if (had_) {
-      setenv("TZ", saved_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ZoneForTime(const ZoneForTime&) = delete;
-  ZoneForTime& operator=(const ZoneForTime&) = delete;
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
 }  // namespace
 
-std::tm toTm(const WallTime& w) {
-  std::tm tm{};
-  tm.tm_year = w.year - 1900;
-  tm.tm_mon = w.month - 1;
-  tm.tm_mday = w.day;
-  tm.tm_hour = w.hour;
-  tm.tm_min = w.minute;
-  tm.tm_sec = w.second;
-  return tm;
-}
-
-WallTime wallTimeOf(const std::tm& tm) {
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
+bool systemZone(const std::string& name) { return knownZone(name); }
 
 std::string localZoneName() {
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
@@ -245,25 +207,6 @@ std::string vtimezone(const std::string& zone) {
     out += observance("STANDARD", stdName, dstEast, stdEast, firstChange(toStd), &toStd);
   }
   return out + contentLine("END:VTIMEZONE");
-}
-
-std::optional<WallTime> toLocal(const WallTime& t, const std::string& zone,
-                                const std::string& local) {
-  if (zone.empty() || zone == local) return t;
-  if (zone != "UTC" && !knownZone(zone)) return std::nullopt;
-  std::tm tm = toTm(t);
-  tm.tm_isdst = -1;
-  std::time_t when;
-  if (zone == "UTC") {
-    when = timegm(&tm);
-  } else {
-    ZoneForTime z(zone);
-    when = std::mktime(&tm);
-  }
-  ZoneForTime z(local);
-  std::tm out{};
-  localtime_r(&when, &out);
-  return wallTimeOf(out);
 }
 
 }  // namespace quarv::adm::ical

@@ -50,8 +50,9 @@ struct CardLayout {
   std::string_view last, first;  // N: family name; given name
   std::string_view org, unit;    // ORG: organisation; its unit (department)
   std::string_view workTel;      // TEL;TYPE=work,voice
-  std::string_view otherTel;     // TEL;TYPE=voice
-  std::string_view fax;          // TEL;TYPE=work,fax
+  std::string_view otherTel;     // TEL;TYPE=otherType
+  std::string_view otherType;    // "home" for a contact's, "voice" for a colleague's
+  std::string_view fax;          // TEL;TYPE=fax
   std::string_view email;        // EMAIL;TYPE=work
   // ADR;TYPE=work by component: post office box, extended address, street,
   // locality, region, postal code, country.
@@ -67,6 +68,7 @@ const CardLayout kCardLayouts[] = {
      .org = "ADD:COMPANY",
      .workTel = "ADD:PHONE",
      .otherTel = "ADD:PHONE2",
+     .otherType = "home",
      .fax = "ADD:FAX",
      .email = "ADD:EMAIL",
      .adr = {"", "ADD:ADDRESS2", "ADD:ADDRESS1", "ADD:CITY", "ADD:STATE", "ADD:ZIPCODE",
@@ -78,6 +80,7 @@ const CardLayout kCardLayouts[] = {
      .unit = "DIR:ORGCODE",
      .workTel = "DIR:EXT",
      .otherTel = "DIR:ALTEXT",
+     .otherType = "voice",
      .extras = {{"X-QUARVIN-LOCATION", "DIR:LOCCODE"},
                 {"X-QUARVIN-STATUS", "DIR:EMPSTAT"},
                 {"X-QUARVIN-MARK", "DIR:COMMENT"}}},
@@ -201,6 +204,14 @@ Transliterated fieldSpelling(std::string utf8) {
   return toCp437Transliterated(utf8).value_or(Transliterated{});
 }
 
+// The parameter of a number that is the second of its record, though the
+// first is empty.
+constexpr const char* kSecondNumber = ";X-QUARVIN-FIELD=second";
+
+bool isSecondNumber(const VcardProperty& p) {
+  return upperAscii(p.head).find(upperAscii(kSecondNumber)) != std::string::npos;
+}
+
 int widthOf(const FileLayout& layout, std::string_view field) {
   return layout.fields[std::size_t(findColumn(layout, field)->field)].width;
 }
@@ -285,8 +296,12 @@ std::string cardOf(const CardLayout& c, const FileLayout& layout, const DataFile
   put("ORG", "", {c.org, c.unit}, c.unit.empty() || unit.empty() ? org : org + ';' + unit);
   if (fn.empty()) fn = w.field(c.org).empty() ? w.field(c.unit) : w.field(c.org);
   put("TEL", ";TYPE=work,voice", {c.workTel}, w.escaped(c.workTel));
-  put("TEL", ";TYPE=voice", {c.otherTel}, w.escaped(c.otherTel));
-  put("TEL", ";TYPE=work,fax", {c.fax}, w.escaped(c.fax));
+  // The other number of a record without a first one says so, or it would
+  // come back as the first.
+  put("TEL",
+      ";TYPE=" + std::string(c.otherType) + (w.field(c.workTel).empty() ? kSecondNumber : ""),
+      {c.otherTel}, w.escaped(c.otherTel));
+  put("TEL", ";TYPE=fax", {c.fax}, w.escaped(c.fax));
   put("EMAIL", ";TYPE=work", {c.email}, w.escaped(c.email));
   std::string adr;
   bool anyAdr = false;
@@ -435,13 +450,17 @@ CardRecord CardReader::read() {
   for (const VcardProperty& p : card_.properties) {
     if (p.name == "N") hasN = true;
     if (p.name != "TEL" || p.hasType("fax")) continue;
-    if (!firstTel) firstTel = &p;
+    if (!firstTel && !isSecondNumber(p)) firstTel = &p;
     if (!workTel && p.hasType("work")) workTel = &p;
   }
   if (!workTel) workTel = firstTel;
+  // A mobile or a pager is no other number of the record: it goes to the
+  // memo, unless it is the card's first and only number.
   const VcardProperty* otherTel = nullptr;
   for (const VcardProperty& p : card_.properties)
-    if (!otherTel && p.name == "TEL" && !p.hasType("fax") && &p != workTel) otherTel = &p;
+    if (!otherTel && p.name == "TEL" && !p.hasType("fax") && !p.hasType("cell") &&
+        !p.hasType("pager") && &p != workTel)
+      otherTel = &p;
 
   bool tookN = false, tookOrg = false, tookFax = false, tookEmail = false, tookAdr = false,
        tookNote = false;
@@ -522,47 +541,52 @@ void CardReader::fillMemo() {
   const int width = layout_.memoWidth, count = layout_.memoLines;
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const PendingEntry& a, const PendingEntry& b) { return a.rank < b.rank; });
-  auto lines = [&] {
-    std::vector<std::string> entryLines;
-    for (const PendingEntry& e : entries_) entryLines.push_back(memoLineOf(e.entry));
-    return memoLines(note_, entryLines, width);
-  };
-  std::vector<std::string> memo = lines();
-  if (int(memo.size()) > count) {
-    const std::string what = "the memo's " + std::to_string(count) + " lines of " +
-                             std::to_string(width) + " cannot hold the card's note and the " +
-                             std::to_string(entries_.size()) + " values without a field";
+  // The lines of the note and of each entry, counted once: what is left
+  // out is taken off these counts, so a card of many values stays linear.
+  std::vector<std::string> memo = memoLines(note_, {}, width);
+  std::vector<std::vector<std::string>> entryLines;
+  std::size_t total = memo.size();
+  for (const PendingEntry& e : entries_) {
+    entryLines.push_back(memoLines({}, {memoLineOf(e.entry)}, width));
+    total += entryLines.back().size();
+  }
+  std::vector<bool> left(entries_.size(), true);
+  if (total > std::size_t(count)) {
     if (!truncate_) {
-      faults_.push_back(where(card_.line) + what + " (--truncate cuts them)");
+      faults_.push_back(where(card_.line) + "the memo's " + std::to_string(count) + " lines of " +
+                        std::to_string(width) + " cannot hold the card's note and its " +
+                        std::to_string(entries_.size()) +
+                        " values without a field (--truncate cuts them)");
       return;
     }
     // Values too long for their fields go into them cut, then what is
     // still too much is left out from the end.
-    for (auto e = entries_.begin(); e != entries_.end() && int(memo.size()) > count;) {
-      if (e->cutField.empty()) {
-        ++e;
-        continue;
-      }
-      const int fieldWidth = widthOf(layout_, e->cutField);
-      notes_.push_back(where(e->entry.line) + e->entry.property + " cut to " +
-                       std::to_string(fieldWidth) + " characters for " + std::string(e->cutField) +
+    for (std::size_t i = 0; i < entries_.size() && total > std::size_t(count); ++i) {
+      const PendingEntry& e = entries_[i];
+      if (e.cutField.empty()) continue;
+      const int fieldWidth = widthOf(layout_, e.cutField);
+      notes_.push_back(where(e.entry.line) + e.entry.property + " cut to " +
+                       std::to_string(fieldWidth) + " characters for " + std::string(e.cutField) +
                        ", the memo is full");
-      setField(e->cutField, e->cutValue.substr(0, std::size_t(fieldWidth)));
-      e = entries_.erase(e);
-      memo = lines();
+      setField(e.cutField, e.cutValue.substr(0, std::size_t(fieldWidth)));
+      left[i] = false;
+      total -= entryLines[i].size();
     }
-    while (int(memo.size()) > count && !entries_.empty()) {
-      notes_.push_back(where(entries_.back().entry.line) + entries_.back().entry.property +
+    for (std::size_t i = entries_.size(); i-- > 0 && total > std::size_t(count);) {
+      if (!left[i]) continue;
+      notes_.push_back(where(entries_[i].entry.line) + entries_[i].entry.property +
                        " left out, the memo is full");
-      entries_.pop_back();
-      memo = lines();
+      left[i] = false;
+      total -= entryLines[i].size();
     }
-    if (int(memo.size()) > count) {
+    if (memo.size() > std::size_t(count)) {
       notes_.push_back(where(card_.line) + "NOTE cut to the memo's " + std::to_string(count) +
                        " lines");
       memo.resize(std::size_t(count));
     }
   }
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (left[i]) memo.insert(memo.end(), entryLines[i].begin(), entryLines[i].end());
   std::string raw(std::size_t(layout_.memoSize()), ' ');
   for (std::size_t i = 0; i < memo.size(); ++i)
     raw.replace(i * std::size_t(width), memo[i].size(), memo[i]);
@@ -577,7 +601,7 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   const CardLayout& cards = cardLayoutOf(layout);
   int key = keyNamed(layout, keyName);
   loadOwnerPasswords();
-  openFile(f, IfMissing::Fail);
+  openFile(f, IfMissing::Fail, Access::Read);
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
   Output out;

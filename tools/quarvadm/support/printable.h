@@ -1,15 +1,11 @@
-// Messages of the tool carry texts from its input (a CSV header, a field
-// value, an argument). Before they reach a terminal, the characters that
-// a terminal would act on are shown escaped: C0 controls, DEL and bytes
-// that are not UTF-8 as \xHH, C1 controls and the bidirectional controls
-// as \uHHHH. Everything else passes as it is.
+// The tool's messages show outside text through the one escaping function
+// of the values layer (services/values/printable.h).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "services/values/printable.h"
 
 namespace quarv::adm {
 
-std::string printable(std::string_view text);
+using quarv::printable;
 
 }  // namespace quarv::adm

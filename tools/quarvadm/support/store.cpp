@@ -1,5 +1,7 @@
 #include "support/store.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -51,15 +53,28 @@ void check(const DataFile& f, std::string_view operation) {
   throw ToolError(msg + ".");
 }
 
-void openFile(DataFile& f, IfMissing missing) {
+void openFile(DataFile& f, IfMissing missing, Access access) {
   const FileLayout& layout = f.layout();
-  bool shared = layout.name == "USER" || layout.name == "LOG";
-  auto open = [&] { shared ? f.file.SHARE() : f.file.OPEN(); };
-  open();
-  if (ERRORCODE() != err::FileNotFound || missing == IfMissing::Fail) {
+  bool shared = access == Access::Read || layout.name == "USER" || layout.name == "LOG";
+  auto open = [&] {
+    shared ? f.file.SHARE() : f.file.OPEN();
+    if (ERRORCODE() == err::AccessDenied && !shared && ::access(".", W_OK) == 0) {
+      std::string who = processesUsing(f);
+      throw ToolError(std::string(layout.diskName) + " is in use by " +
+                      (who.empty() ? "another program" : who) +
+                      ", and this command needs it to itself: run it when no program works on "
+                      "the file.");
+    }
+  };
+  auto opened = [&] {
     check(f, shared ? "SHARE" : "OPEN");
-    return;
-  }
+    if (access == Access::Read) {
+      f.file.beginSnapshot();
+      check(f, "SHARE");
+    }
+  };
+  open();
+  if (ERRORCODE() != err::FileNotFound || missing == IfMissing::Fail) return opened();
   // USER may not be created by the program; the tool makes it through a
   // copy of its layout that allows it.
   FileLayout creatable = layout;
@@ -70,7 +85,7 @@ void openFile(DataFile& f, IfMissing missing) {
   check(f, "CREATE");
   maker.CLOSE();
   open();
-  check(f, shared ? "SHARE" : "OPEN");
+  opened();
 }
 
 std::optional<std::string> keyEntry(const FileLayout& layout, const KeyDef& key,

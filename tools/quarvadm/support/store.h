@@ -24,9 +24,15 @@ bool fileExists(const DataFile& f);
 void removeFile(const DataFile& f);
 
 enum class IfMissing { Fail, Create };
+// What the command does with the file. Read (export, log): beside the
+// programs that work on it, through one snapshot of it. Write (import,
+// seed): the five data files to itself, as a running program in a
+// directory of one station has them; with programs at work it says so.
+// USER and LOG are shared either way, as the program shares them.
+enum class Access { Write, Read };
 // Opens the file; a missing one is created when asked (USER too: the tool
 // is where USER.DAT comes from).
-void openFile(DataFile& f, IfMissing missing);
+void openFile(DataFile& f, IfMissing missing, Access access = Access::Write);
 
 // The other processes that have the file open, as the system tells
 // (their open descriptors, their locks): "process 4711 (quarv3)"; empty

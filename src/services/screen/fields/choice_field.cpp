@@ -150,7 +150,8 @@ class ChoiceField : public LineField {
     }
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       std::uint8_t a = textAttrs_[i];
-      if (static_cast<int>(i) == bar_) {
+      // A blank text is no choice yet: no bar over it.
+      if (static_cast<int>(i) == bar_ && !clip(texts_[i].text).empty()) {
         a = c_.barAttr == kReverse   ? reversed(a)
             : c_.barAttr == kPainted ? a
                                      : static_cast<std::uint8_t>(c_.barAttr);

@@ -76,7 +76,6 @@ class RepeatField : public LineField {
         }
         noteChange(s);
         inVisit = false;
-        s.completedCell = true;
         if (idx < count()) {
           r_.index.set(idx + 1);
           return Outcome::End;

@@ -1,10 +1,10 @@
-#include "support/printable.h"
+#include "services/values/printable.h"
 
 #include <cstdio>
 
-#include "formats/cp437.h"
+#include "services/values/cp437.h"
 
-namespace quarv::adm {
+namespace quarv {
 namespace {
 
 // The characters that change the order in which text is shown.
@@ -43,4 +43,4 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-}  // namespace quarv::adm
+}  // namespace quarv
