@@ -1,11 +1,15 @@
 # The layers of src/ as CMake targets, and the fence that keeps them apart.
 #
-# quarv_layer(name dir TIER n [USES layer...] [PRIVATE package...])
+# quarv_layer(name dir TIER n [USES layer...] [EXPORTS layer...] [PRIVATE package...])
 #   One static library over src/<dir>. Its include root holds its own folder
 #   alone (build/layers/<name>/<dir>, a link to src/<dir>), so a layer sees
 #   its own headers and those of the layers it uses, nothing else of src/.
 #   USES names layers of a lower tier, or of its own tier declared before it:
-#   arrows point down. PRIVATE names the packages it links for itself.
+#   arrows point down. They are the layer's own business: its users see its
+#   headers, not those of the layers it uses, except the few of EXPORTS
+#   (some of USES) whose types its own headers are made of, as the record
+#   files are of the data layer's. PRIVATE names the packages it links for
+#   itself.
 #
 # quarv_package(target regex)
 #   The headers (an #include <...> regex) that belong to a package's target.
@@ -15,14 +19,13 @@
 #
 # quarv_fence_check()
 #   Called once at the end: every build first runs cmake/check_layers.cmake,
-#   which fails with the file, the #include and the rule it breaks when a
-#   layer includes a layer above it, when a target includes a layer or a
-#   package it does not link, or links one that none of its files includes.
+#   which fails with the file, the #include and the rule it breaks (the
+#   rules are told in README.md, "Layout").
 
 set(QUARV_TIER_NAMES "the bottom" "services" "data" "errors and extensions" "procedures")
 
 function(quarv_layer name dir)
-  cmake_parse_arguments(L "" "TIER" "USES;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "" "TIER" "USES;EXPORTS;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
   if(NOT sources)  # a layer whose procedures have not arrived yet
@@ -48,8 +51,18 @@ function(quarv_layer name dir)
                           "a layer uses only the layers below it (arrows point down)")
     endif()
   endforeach()
-  target_link_libraries(${name} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE})
-  set_target_properties(${name} PROPERTIES QUARV_LAYER_DIR ${dir} QUARV_TIER ${L_TIER})
+  set(own ${L_USES})
+  foreach(dep ${L_EXPORTS})
+    if(NOT dep IN_LIST L_USES)
+      message(FATAL_ERROR "${name} exports ${dep}, which is not one of its USES")
+    endif()
+    list(REMOVE_ITEM own ${dep})
+  endforeach()
+  # Private uses reach the link of a static library's users, never their
+  # compiler: a user includes what it declares itself.
+  target_link_libraries(${name} PUBLIC ${L_EXPORTS} PRIVATE ${own} ${L_PRIVATE})
+  set_target_properties(${name} PROPERTIES QUARV_LAYER_DIR ${dir} QUARV_TIER ${L_TIER}
+                                           QUARV_EXPORTS "${L_EXPORTS}")
   set_property(TARGET ${name} PROPERTY QUARV_FILES ${sources} ${headers})
   set_property(GLOBAL APPEND PROPERTY QUARV_LAYERS ${name})
   set_property(GLOBAL APPEND PROPERTY QUARV_FENCED ${name})
@@ -84,7 +97,9 @@ function(quarv_fence_check)
   foreach(l ${layers})
     get_target_property(dir ${l} QUARV_LAYER_DIR)
     get_target_property(tier ${l} QUARV_TIER)
+    get_target_property(exports ${l} QUARV_EXPORTS)
     string(APPEND m "set(${l}_DIR \"${dir}\")\nset(${l}_TIER ${tier})\n")
+    string(APPEND m "set(${l}_EXPORTS \"${exports}\")\n")
   endforeach()
   set(all_files)
   foreach(t ${fenced})
@@ -111,6 +126,8 @@ function(quarv_fence_check)
     list(FILTER incdirs EXCLUDE REGEX "^${CMAKE_BINARY_DIR}/layers/")
     string(APPEND m "set(${t}_FILES \"${files}\")\nset(${t}_LINKS \"${links}\")\n")
     string(APPEND m "set(${t}_INCDIRS \"${incdirs}\")\nset(${t}_FOLLOW ${follow})\n")
+    get_target_property(lists ${t} SOURCE_DIR)
+    string(APPEND m "set(${t}_LISTS \"${lists}/CMakeLists.txt\")\n")
     list(APPEND all_files ${files})
   endforeach()
   set(manifest ${CMAKE_BINARY_DIR}/layer_fence.cmake)

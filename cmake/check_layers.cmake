@@ -1,12 +1,15 @@
 # The layer fence: cmake -DMANIFEST=build/layer_fence.cmake -P cmake/check_layers.cmake
 # (every build runs it first; the manifest is written by cmake/QuarvLayers.cmake).
 #
-# Rules, each failure naming the file, the #include and the rule:
+# Rules (README.md, "Layout"), each failure naming the file, the line, the
+# #include and the rule; #include "..." and #include <...> alike:
 #   1. arrows point down: a layer includes only its own headers and those of
-#      the layers of lower tiers (design.md section 2);
+#      the layers of lower tiers;
 #   2. a target includes only the layers and packages it links itself, never
 #      one it reaches through another layer;
-#   3. a target links only what one of its files includes.
+#   3. a target links only what one of its files includes;
+#   4. a layer's headers include only the layers it EXPORTS, so that its
+#      users are handed nothing else.
 # -DEXTRA=<target>=<file> adds a file to a target, -DEXTRA_LINK=<target>=<link>
 # a link, for the fence's own tests (tests/CMakeLists.txt).
 
@@ -22,6 +25,8 @@ if(DEFINED EXTRA_LINK)
 endif()
 
 set(failures "")
+set(handed "")
+set(exported "")
 
 function(line_of file text out)
   file(READ "${file}" content)
@@ -36,7 +41,8 @@ endfunction()
 macro(fail file text rule)
   line_of("${file}" "${text}" n)
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-  string(APPEND failures "${rel}:${n}: ${text}: ${rule}\n")
+  string(STRIP "${text}" shown)
+  string(APPEND failures "${rel}:${n}: ${shown}: ${rule}\n")
 endmacro()
 
 # The layer whose folder holds a path under src/ (the longest folder that matches).
@@ -80,16 +86,21 @@ foreach(t ${TARGETS})
       set(bracket "${CMAKE_MATCH_1}")
       set(name "${CMAKE_MATCH_2}")
       if(bracket STREQUAL "<")
+        set(package FALSE)
         foreach(p ${PACKAGES})
           string(MAKE_C_IDENTIFIER "${p}" id)
           if(name MATCHES "${PACKAGE_${id}}")
+            set(package TRUE)
             if(NOT p IN_LIST used AND NOT p IN_LIST ${t}_LINKS)
               fail("${file}" "${text}" "${t} includes a header of ${p} but does not link it: a target includes only the packages it links (target_link_libraries of ${t})")
             endif()
             list(APPEND used ${p})
           endif()
         endforeach()
-        continue()
+        # A header of ours in angle brackets is checked as any other.
+        if(package)
+          continue()
+        endif()
       endif()
       # Resolved as the compiler does: beside the file, then the target's
       # own include folders, then the layers under src/.
@@ -115,6 +126,13 @@ foreach(t ${TARGETS})
       if(NOT l OR l STREQUAL t)
         continue()
       endif()
+      if(is_layer AND file MATCHES "\\.h$" AND l IN_LIST ${t}_EXPORTS)
+        list(APPEND exported "${t}>${l}")
+      elseif(is_layer AND file MATCHES "\\.h$"
+         AND NOT "${t}>${l}" IN_LIST handed AND NOT ${l}_TIER GREATER ${t}_TIER)
+        list(APPEND handed "${t}>${l}")
+        fail("${file}" "${text}" "a header of ${${t}_DIR} hands ${${l}_DIR} on to every user of ${t}: include it in a .cpp file, or, when the types of ${t}'s own interface are made of it, add it to the EXPORTS of quarv_layer(${t} ...) in CMakeLists.txt")
+      endif()
       # One report per target and layer is enough to find the fault.
       if(l IN_LIST used)
         continue()
@@ -123,7 +141,7 @@ foreach(t ${TARGETS})
       if(is_layer AND ${l}_TIER GREATER ${t}_TIER)
         tier_name(${${t}_TIER} mine)
         tier_name(${${l}_TIER} theirs)
-        fail("${file}" "${text}" "${${t}_DIR} (${mine}) may not use ${${l}_DIR} (${theirs}): arrows point down, a layer uses only the layers below it (design.md section 2)")
+        fail("${file}" "${text}" "${${t}_DIR} (${mine}) may not use ${${l}_DIR} (${theirs}): arrows point down, a layer uses only the layers below it (README.md, Layout)")
       elseif(NOT l IN_LIST ${t}_LINKS)
         if(is_layer)
           set(how "add it to the USES of quarv_layer(${t} ...) in CMakeLists.txt if ${${t}_DIR} may use it: a lower tier, or its own tier declared before it")
@@ -134,9 +152,26 @@ foreach(t ${TARGETS})
       endif()
     endforeach()
   endwhile()
+  # A link is told at the line that declares the target's links.
+  set(lists "${${t}_LISTS}")
+  set(declared "(${t} ")
+  if(is_layer)
+    set(declared "quarv_layer(${t} ")
+  else()
+    file(READ "${lists}" content)
+    string(FIND "${content}" "target_link_libraries(${t} " at)
+    if(at GREATER -1)
+      set(declared "target_link_libraries(${t} ")
+    endif()
+  endif()
   foreach(link ${${t}_LINKS})
     if((link IN_LIST LAYERS OR link IN_LIST PACKAGES) AND NOT link IN_LIST used)
-      string(APPEND failures "${t} links ${link}, but none of its files includes a header of it: a target links only what it uses; drop ${link} from its links\n")
+      fail("${lists}" "${declared}" "${t} links ${link}, but none of its files includes a header of it: a target links only what it uses; drop ${link} from its links")
+    endif()
+  endforeach()
+  foreach(l ${${t}_EXPORTS})
+    if(NOT "${t}>${l}" IN_LIST exported)
+      fail("${lists}" "${declared}" "${t} exports ${l}, but none of its headers includes a header of it: drop ${l} from its EXPORTS")
     endif()
   endforeach()
 endforeach()

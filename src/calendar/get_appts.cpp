@@ -21,6 +21,7 @@
 #include "errors/chkerr.h"
 #include "services/screen/dialogs.h"
 #include "services/screen/open_screen.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"

@@ -4,6 +4,7 @@
 #include "calendar/calendar.h"
 #include "data/appts.h"
 #include "services/screen/open_screen.h"
+#include "services/values/display.h"
 #include "services/values/keys.h"
 
 namespace quarv {

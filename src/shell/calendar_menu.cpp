@@ -7,6 +7,7 @@
 #include "services/screen/console.h"
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
+#include "services/values/display.h"
 #include "services/values/keys.h"
 #include "shell/menus.h"
 

@@ -2,6 +2,7 @@
 #include "browse/browse_lists.h"
 #include "data/globals.h"
 #include "services/screen/console.h"
+#include "services/values/display.h"
 #include "shell/menus.h"
 
 namespace quarv {

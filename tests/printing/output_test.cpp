@@ -156,7 +156,7 @@ TEST_F(Output, WhatThePrintClientSaysIsReadByTheProgramAndNeverPassedOn) {
 
   PrintClient job;
   ASSERT_EQ(job.startJob("office"), 0);
-  job.input().writeAll("a report");
+  job.write("a report");
   int jobCode = job.finish();
   std::string jobProblem = job.problem(), jobSaid = job.clientSaid();
   PrintClient file;

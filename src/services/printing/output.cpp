@@ -128,7 +128,7 @@ void ReportOutput::open(std::string_view destination) {
 
 void ReportOutput::write(std::string_view bytes) {
   if (client_.running()) {
-    client_.input().writeAll(bytes);
+    client_.write(bytes);
   } else {
     file_.writeAll(bytes);
   }

@@ -17,8 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "services/records/plain_file.h"
-
 namespace quarv {
 
 class PrintClient {
@@ -39,9 +37,9 @@ class PrintClient {
   int printFile(const std::string& name);
 
   bool running() const { return pid_ > 0; }
-  // Where the job's bytes go while it runs (a socket: a client that went
-  // away gives a write error, not a signal).
-  PlainHandle& input() { return input_; }
+  // Sends bytes of the job: 0, or 999 when the client took no more (a
+  // client that went away gives a write error, not a signal).
+  int write(std::string_view bytes);
   // Ends the input, waits for the client: 0 when it took the job, else 999
   // with problem() set. 0 when nothing runs.
   int finish();
@@ -59,7 +57,7 @@ class PrintClient {
   pid_t pid_ = -1;
   int messages_ = -1;  // the client's standard error
   std::string queue_;
-  PlainHandle input_;
+  int input_ = -1;  // the socket the client reads
   std::string problem_, said_;
 };
 

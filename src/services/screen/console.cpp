@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "services/terminal/terminal.h"
+
 namespace quarv {
 
 Console& console() {

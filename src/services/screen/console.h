@@ -31,9 +31,11 @@
 
 #include "services/screen/keyboard.h"
 #include "services/screen/placement.h"
-#include "services/terminal/terminal.h"
+#include "services/values/display.h"
 
 namespace quarv {
+
+class Terminal;  // services/terminal/terminal.h: known here by name alone
 
 // The terminal to draw on and read keys from; nullptr detaches it. Either
 // way the display starts afresh: blank cells in 0x07, no open screens,

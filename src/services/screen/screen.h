@@ -66,7 +66,7 @@
 #include <vector>
 
 #include "services/screen/bind.h"
-#include "services/terminal/terminal.h"
+#include "services/values/display.h"
 #include "services/values/format.h"
 
 namespace quarv {

@@ -1,5 +1,5 @@
 // The terminal seam. The screen layer owns a 25 by 80 grid of code page
-// 437 cells and hands whole frames to a Terminal; a Terminal draws them
+// 437 cells (services/values/display.h) and hands whole frames to a Terminal; a Terminal draws them
 // and turns what the user types into the key codes of services/values.
 //
 // Two terminals exist: the real one (a terminal library over the tty) and
@@ -11,26 +11,9 @@
 #include <memory>
 
 #include "services/terminal/mouse_report.h"
+#include "services/values/display.h"
 
 namespace quarv {
-
-inline constexpr int kRows = 25, kCols = 80;
-
-// One cell: a code page 437 character and a PC text attribute (low nibble
-// foreground, high nibble background; bit 3 intensity, bit 7 blink).
-struct Cell {
-  std::uint8_t ch = ' ';
-  std::uint8_t attr = 0x07;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-using Frame = std::array<std::array<Cell, kCols>, kRows>;
-
-struct Cursor {
-  int row = 0;          // 1 .. 25; 0 = hidden
-  int col = 0;          // 1 .. 80
-  bool insert = false;  // shape: insert or overwrite typing
-};
 
 class Terminal {
  public:
@@ -56,6 +39,11 @@ class Terminal {
 
   // Whether the terminal's description says that it reports the mouse.
   virtual bool canReportMouse() const { return false; }
+  // The terminal's rows and columns before the screen's first ones (a
+  // larger terminal centres the screen): a mouse report's cell less these
+  // is the cell of the screen.
+  virtual int screenTop() const { return 0; }
+  virtual int screenLeft() const { return 0; }
   // Mouse reporting on (reports go to sink) or off (nullptr). While it is
   // on, a read that meets a report hands it to the sink and answers 0, so
   // that keys the sink queued are taken before any typed later.
