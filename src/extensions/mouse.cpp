@@ -14,8 +14,15 @@ namespace {
 class KeyboardMouse final : public MouseSink {
  public:
   MouseKit kit;
+  Terminal* terminal = nullptr;
   void mouseReport(const MouseReport& report) override {
-    for (int k : kit.keystrokes(report)) appendKey(k);  // dropped when the queue is full
+    MouseReport r = report;
+    if (kit.pointing() && terminal) {
+      // The cell of the screen, which a larger terminal centres.
+      r.row -= terminal->screenTop();
+      r.col -= terminal->screenLeft();
+    }
+    for (int k : kit.keystrokes(r)) appendKey(k);  // dropped when the queue is full
   }
 };
 
@@ -23,22 +30,25 @@ KeyboardMouse gMouse;
 Terminal* gReporting = nullptr;  // the terminal that reports to the kit
 
 // The settings may not be readable yet; opening the data files says why
-// soon after, and until then the mouse counts as wanted.
-bool mouseWanted() {
+// soon after, and until then the mouse counts as wanted, as the Part's kit.
+Settings::Mouse mouseSetting() {
   try {
     return settings().mouse;
   } catch (const SettingsError&) {
-    return true;
+    return Settings::Mouse::On;
   }
 }
 
 }  // namespace
 
 int MICKEY_ON() {
-  if (!mouseWanted()) return 1;
+  const Settings::Mouse mode = mouseSetting();
+  if (mode == Settings::Mouse::Off) return 1;
   Terminal* t = console().terminal();
   if (t == nullptr || !t->canReportMouse()) return 2;
   gMouse.kit = MouseKit();
+  gMouse.kit.pointAndClick(mode == Settings::Mouse::Point);
+  gMouse.terminal = t;
   t->reportMouse(&gMouse);
   gReporting = t;
   return 0;
@@ -51,11 +61,14 @@ void MICKEY_SENSI(std::uint8_t horizontal, std::uint8_t vertical) {
 void MICKEY_KEYS(std::int32_t left, std::int32_t both, std::int32_t right) {
   auto code = [](std::int32_t word) { return keyOfBiosWord(std::uint16_t(word & 0xFFFF)); };
   gMouse.kit.setKeys(code(left), code(both), code(right));
+  // What a click gives where it points.
+  console().keyboard().clickKey = code(left);
 }
 
 void MICKEY_OFF() {
   if (gReporting && gReporting == console().terminal()) gReporting->reportMouse(nullptr);
   gReporting = nullptr;
+  gMouse.terminal = nullptr;
 }
 
 }  // namespace quarv

@@ -5,7 +5,9 @@
 //
 // MICKEY_ON answers 0 when the mouse is in use (64 counts a cursor key on
 // both axes, Enter, Ctrl-Enter and Esc for the left, both or middle, and
-// right button), 1 when the settings switch the mouse off (no mouse
+// right button; with the settings' mouse = point the left button points
+// and clicks and the wheel scrolls instead, mouse_kit.h), 1 when the
+// settings switch the mouse off (no mouse
 // driver: the terminal is asked for no mouse reports), 2 when the
 // terminal's description says that it cannot report the mouse. With 1 or
 // 2 the kit does nothing further. Keystrokes go behind the waiting keys

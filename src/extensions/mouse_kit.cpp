@@ -57,7 +57,20 @@ int MouseKit::clickKey() const {
 
 std::vector<int> MouseKit::keystrokes(const MouseReport& r) {
   std::vector<int> out;
-  follow(r, out);
+  if (pointing_) {
+    if (r.action == MouseReport::Wheel && (r.button == 0 || r.button == 1)) {
+      out.push_back(r.button == 0 ? key::WheelUp : key::WheelDown);
+      return out;
+    }
+    if (r.action == MouseReport::Motion || r.action == MouseReport::Wheel) return out;
+    if (r.button == 0) {
+      if (r.action == MouseReport::Press && r.row >= 1 && r.row <= 25 && r.col >= 1 && r.col <= 80)
+        out.push_back(key::point(r.row, r.col));
+      return out;
+    }
+  } else {
+    follow(r, out);
+  }
   const unsigned bit = r.button >= 0 && r.button <= 2 ? 1u << r.button : 0;
   switch (r.action) {
     case MouseReport::Press:

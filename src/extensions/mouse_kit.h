@@ -10,6 +10,14 @@
 // since: the left button alone gives the left keystroke, the right alone
 // the right one, the middle button or left and right together the second
 // keystroke. It is given once, at the release. The wheel gives nothing.
+//
+// Pointing (pointAndClick(true), the settings' mouse = point). A press of
+// the left button gives the pointer code of its cell (key::point; the
+// report's cell is then one of the screen, 1 .. 25 and 1 .. 80, and a
+// press outside it gives nothing), its release nothing; the screen engine
+// acts where it points. The wheel gives key::WheelUp and key::WheelDown.
+// Motion gives nothing. The right and the middle button click as above,
+// without the left one: its press has already acted.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +33,8 @@ class MouseKit {
  public:
   MouseKit();
 
+  void pointAndClick(bool on) { pointing_ = on; }
+  bool pointing() const { return pointing_; }
   void setSensitivity(std::uint8_t horizontal, std::uint8_t vertical);
   // Key codes (services/values/keys.h); 0 gives nothing.
   void setKeys(int left, int both, int right);
@@ -42,6 +52,7 @@ class MouseKit {
   void follow(const MouseReport& report, std::vector<int>& out);
   int clickKey() const;
 
+  bool pointing_ = false;
   Axis across_, down_;
   int leftKey_ = 0, bothKey_ = 0, rightKey_ = 0;
   bool placed_ = false;  // the pointer's last cell is known

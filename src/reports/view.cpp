@@ -389,7 +389,7 @@ namespace {
 void run(view::Viewer& viewer) {
   for (;;) {
     viewer.showStatus();
-    const int k = ask();
+    const int k = askScrolling();
     GLO.MESSAGE = "";
     if (!viewer.act(k)) return;
   }

@@ -63,6 +63,35 @@ TEST(MouseKit, ClicksAndMotionGiveTheirKeystrokes) {
   }
 }
 
+TEST(MouseKit, PointingGivesTheCellOfAPressAndTheWheelAndKeepsTheOtherButtons) {
+  const std::vector<Case> cases = {
+      {"left press points", {press(0, 7, 3), release(0, 7, 3)}, {key::point(3, 7)}},
+      {"off the screen", {press(0, 81, 3), press(0, 7, 0), press(0, 7, 26)}, {}},
+      {"motion moves nothing", {at(10, 10), at(30, 20), at(10, 10)}, {}},
+      {"drag", {press(0, 1, 1), at(10, 15), release(0, 10, 15)}, {key::point(1, 1)}},
+      {"right click", {press(2), release(2)}, {key::Esc}},
+      {"middle click", {press(1), release(1)}, {key::CtrlEnter}},
+      {"right with the left held",
+       {press(0), press(2), release(2), release(0)},
+       {key::point(10, 10), key::Esc}},
+      {"release not telling its button", {press(2), {M::Release, -1, 10, 10}}, {key::Esc}},
+      {"a left press and a release not telling",
+       {press(0), {M::Release, -1, 10, 10}},
+       {key::point(10, 10)}},
+      {"wheel",
+       {{M::Wheel, 0, 10, 10}, {M::Wheel, 1, 10, 10}, {M::Wheel, 2, 10, 10}},
+       {key::WheelUp, key::WheelDown}},
+  };
+  for (const Case& c : cases) {
+    MouseKit kit;
+    kit.pointAndClick(true);
+    std::vector<int> got;
+    for (const M& r : c.reports)
+      for (int k : kit.keystrokes(r)) got.push_back(k);
+    EXPECT_EQ(got, c.keys) << c.name;
+  }
+}
+
 TEST(MouseKit, SensitivityAndKeysAreTheCallers) {
   MouseKit kit;
   kit.setSensitivity(7, 15);  // 8 counts: a column; 16: a row
@@ -95,7 +124,7 @@ TEST_F(MouseOnTerminal, AnswersWhatTheTerminalAndSettingsAllow) {
 
   term.mouseCapable(true);
   Settings off;
-  off.mouse = false;
+  off.mouse = Settings::Mouse::Off;
   useSettings(off);
   EXPECT_EQ(MICKEY_ON(), 1);
   EXPECT_FALSE(term.reportingMouse());
@@ -118,6 +147,30 @@ TEST_F(MouseOnTerminal, ClicksArriveAsTheWordsKeysInTheQueueAfterTypedOnes) {
   std::vector<int> got;
   for (int i = 0; i < 5; ++i) got.push_back(ask());
   EXPECT_EQ(got, (std::vector<int>{'x', key::Enter, key::Esc, key::CtrlEnter, 'y'}));
+}
+
+// With mouse = point the left button's key is what a click gives where it
+// points, and a click reaches ACCEPT as the cell of the screen, which a
+// larger terminal centres.
+TEST_F(MouseOnTerminal, PointingClicksGiveTheScreensCellAndTheLeftKey) {
+  class Centred : public HeadlessTerminal {
+   public:
+    int screenTop() const override { return 3; }
+    int screenLeft() const override { return 20; }
+  } big;
+  big.mouseCapable(true);
+  console().reset(&big);
+  Settings s;
+  s.mouse = Settings::Mouse::Point;
+  useSettings(s);
+  ASSERT_EQ(MICKEY_ON(), 0);
+  MICKEY_KEYS(0x3920, 0x1C0A, 0x011B);  // the space bar for the left button
+  EXPECT_EQ(console().keyboard().clickKey, ' ');
+  big.mouse(press(0, 27, 5)).mouse(release(0, 27, 5)).mouse(press(2)).mouse(release(2));
+  EXPECT_EQ(console().keyboard().get(), key::point(2, 7));
+  EXPECT_EQ(console().keyboard().get(), key::Esc);
+  MICKEY_OFF();
+  console().reset(&term);
 }
 
 TEST_F(MouseOnTerminal, KeystrokesBeyondAFullQueueAreDropped) {

@@ -217,6 +217,21 @@ TEST(Settings, ReportEncodingDefaultsToUtf8AndReadsBack) {
     EXPECT_THROW(parseSettings(kGood + bad, "x.conf"), SettingsError) << bad;
 }
 
+// The mouse: on (the keystroke kit) unless a file says point or off.
+TEST(Settings, MouseIsPointOnOrOffAndReadsBack) {
+  using Mouse = Settings::Mouse;
+  EXPECT_EQ(parseSettings(kGood, "x.conf").mouse, Mouse::On);
+  for (auto [line, want] :
+       {std::pair{"mouse = point\n", Mouse::Point}, std::pair{"mouse = on\n", Mouse::On},
+        std::pair{"mouse = off\n", Mouse::Off}}) {
+    Settings s = parseSettings(kGood + line, "x.conf");
+    EXPECT_EQ(s.mouse, want) << line;
+    EXPECT_EQ(parseSettings(settingsText(s), "x.conf").mouse, want) << line;
+  }
+  for (auto bad : {"mouse = yes\n", "mouse =\n", "mouse = Point\n"})
+    EXPECT_THROW(parseSettings(kGood + bad, "x.conf"), SettingsError) << bad;
+}
+
 TEST(Settings, FileOpenToOthersIsRefused) {
   TempDir dir;
   fs::path p = dir.path() / "quarvin.conf";

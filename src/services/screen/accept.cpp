@@ -24,6 +24,7 @@ void OpenScreen::select(int field) {
 
 void OpenScreen::select() {
   pass_ = true;
+  passTo_ = pointTo_ = 0;
   dir_ = Dir::Forward;
   kb().last = 0;
 }
@@ -44,6 +45,7 @@ void OpenScreen::markAnchor(int n) {
 int OpenScreen::readKey() {
   for (;;) {
     int k = kb().get();
+    if (key::isPointer(k)) return k;  // the last key stays until it gives one
     kb().last = k;
     if (k == key::F(1) && !kb().alerted(k)) {
       if (!def_.help.empty()) showHelp(def_.help);
@@ -63,6 +65,13 @@ void OpenScreen::accept() {
   for (;;) {
     const int n = std::clamp(next_, 1, fields());
     current_ = n;
+    if (passTo_ && (!pass_ || n >= passTo_)) {
+      // A pass towards a field pointed at ends there, or where the
+      // procedure sent input past it.
+      pointTo_ = pass_ && n == passTo_ ? n : 0;
+      pass_ = false;
+      passTo_ = 0;
+    }
     if (at(n).passThrough()) {
       passOver(n);
       return;
@@ -110,6 +119,7 @@ bool OpenScreen::passOn(int n) {
     return true;
   }
   pass_ = false;
+  passTo_ = 0;
   if (f.refusesInPass()) beep();
   return false;
 }
@@ -132,26 +142,80 @@ Outcome OpenScreen::takeInput(int n) {
   Surface& s = *surface_;
   s.changed = false;
   const std::string before = f.content(s);
+  // One key to the field; an alerted key ends input at once.
+  auto give = [&](int k) {
+    if (kb().alerted(k)) {
+      f.alerted(s);
+      return Outcome::End;
+    }
+    return f.key(s, k);
+  };
   Outcome end = f.start(s);
+  if (pointTo_ == n) {
+    // Input came here for a click: it acts now.
+    pointTo_ = 0;
+    if (end == Outcome::Wait && f.point(s, pointSpot_) && kb().clickKey != 0)
+      end = give(kb().last = kb().clickKey);
+  }
   while (end == Outcome::Wait) {
     f.placeCursor(s);
     int k = readKey();
-    if (kb().alerted(k)) {
-      f.alerted(s);
-      end = Outcome::End;
-      break;
+    if (key::isPointer(k)) {
+      k = pointer(n, k);
+      if (pointTo_ != 0) break;  // at another field: settle() takes input there
+      if (k == 0) continue;
+      kb().last = k;
     }
-    end = f.key(s, k);
+    end = give(k);
   }
   f.finish(s);
   if (s.changed || f.content(s) != before) changed_ = true;
   return end;
 }
 
+int OpenScreen::hit(int row, int col, int& spot) const {
+  const int r = row - area_.row + 1, c = col - area_.col + 1;
+  if (!Rect{1, 1, area_.rows, area_.cols}.contains(r, c)) return 0;
+  for (int i = 1; i <= fields(); ++i) {
+    if ((spot = at(i).spotAt(*surface_, r, c)) > 0) return i;
+  }
+  return 0;
+}
+
+int OpenScreen::pointer(int n, int code) {
+  if (key::isWheel(code)) return at(n).wheelKey(code == key::WheelUp);
+  int spot = 0;
+  const int m = hit(key::pointRow(code), key::pointCol(code), spot);
+  if (m == 0) return 0;
+  if (m != n) {
+    if (m < n && !at(m).visited) return 0;  // back only where input has been
+    pointTo_ = m;
+    pointSpot_ = spot;
+    return 0;
+  }
+  return at(n).point(*surface_, spot) ? kb().clickKey : 0;
+}
+
 // Where input goes after it ended at field n; true when ACCEPT returns.
 bool OpenScreen::settle(int n, Outcome end) {
   Field& f = at(n);
   markAnchor(n);
+  if (pointTo_ != 0 && pointTo_ != n) {
+    // A click at another field: forward, this one completes in a pass that
+    // goes on up to it; back, input goes there at once.
+    f.inVisit = false;
+    dir_ = Dir::Forward;
+    if (pointTo_ > n) {
+      passTo_ = pointTo_;
+      pointTo_ = 0;
+      pass_ = true;
+      kb().last = 0;
+      next_ = n;
+    } else {
+      next_ = pointTo_;
+    }
+    return false;
+  }
   switch (end) {
     case Outcome::Complete:
       f.inVisit = false;

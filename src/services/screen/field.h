@@ -86,6 +86,18 @@ class Field {
   // Where the field is: row and column (a bar's, a cell's, an item's),
   // rows and columns, in the screen's coordinates.
   virtual Rect place(const Surface&) const = 0;
+  // Pointing (the mouse, in the screen's coordinates): the spot of the
+  // field at a cell, 0 when nothing there can be chosen (a blank row, a
+  // cell without a day, a blank choice text). point() puts the bar or the
+  // cursor on that spot while input is at the field; true when the click
+  // then acts as its key does at the bar (a menu item, a row, a cell, a
+  // choice, a pause), false when it only places the cursor (a field that
+  // takes typing).
+  virtual int spotAt(const Surface&, int /*row*/, int /*col*/) const { return 0; }
+  virtual bool point(Surface&, int /*spot*/) { return false; }
+  // The key that a turn of the wheel (up or down) gives at the field; 0:
+  // the wheel does nothing here.
+  virtual int wheelKey(bool /*up*/) const { return 0; }
   // The attribute of a bar the field shows now, nothing when it shows none.
   virtual std::optional<std::uint8_t> bar() const { return std::nullopt; }
   // Replace text i (1 ..) of a choice field; false for other kinds.

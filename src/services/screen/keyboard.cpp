@@ -14,6 +14,7 @@ void Keyboard::reset() {
   alerted_.reset();
   last = 0;
   insert = true;
+  clickKey = key::Enter;
   idle = 0;
 }
 
@@ -36,13 +37,24 @@ int Keyboard::get() {
 
 int Keyboard::pending() {
   idle = 0;
-  if (queue_.empty()) {
-    Terminal* t = console().terminal();
+  auto firstKey = [this] {
+    for (int k : queue_)
+      if (!key::isPointer(k)) return translate(k);
+    return 0;
+  };
+  Terminal* t = console().terminal();
+  // Past what the pointer queued, up to the first key, as far as keys wait.
+  for (int reads = 0; reads < kCapacity; ++reads) {
+    if (int k = firstKey()) return k;
+    const std::size_t before = queue_.size();
     int k = t ? t->readKey(0) : 0;
-    if (k != 0) queue_.push_back(k);  // behind what a mouse report queued
-    if (queue_.empty()) return 0;
+    if (k != 0) {
+      queue_.push_back(k);  // behind what a mouse report queued
+    } else if (queue_.size() == before) {
+      return 0;  // nothing waits
+    }
   }
-  return translate(queue_.front());
+  return firstKey();
 }
 
 void Keyboard::stuff(const std::vector<int>& codes) {
@@ -77,11 +89,21 @@ void Keyboard::alert(int first, int last) {
   for (int k = std::max(first, 0); k <= last && k < kMaxCode; ++k) alerted_[k] = true;
 }
 
-int ask() {
+namespace {
+int askFor(bool wheelScrolls) {
   Keyboard& kb = console().keyboard();
-  kb.last = kb.get();
-  return kb.last;
+  for (;;) {
+    int k = kb.get();
+    if (wheelScrolls && key::isWheel(k)) k = k == key::WheelUp ? key::Up : key::Down;
+    if (key::isPointer(k)) continue;  // nothing here to point at
+    kb.last = k;
+    return k;
+  }
 }
+}  // namespace
+
+int ask() { return askFor(false); }
+int askScrolling() { return askFor(true); }
 
 int lastKey() { return console().keyboard().last; }
 void setLastKey(int code) { console().keyboard().last = code; }

@@ -15,6 +15,13 @@
 //             forgets it (CLRKCD).
 //   insert    typing inserts (true, the default) or overwrites; Ins in an
 //             entry field or text box toggles it.
+//   pointer   the codes of the mouse's point-and-click (services/values/
+//             keys.h: key::point, key::WheelUp ...) go through the queue
+//             too, in their order among the keys. ACCEPT takes them (open_
+//             screen.h); ASK and the pending test pass over them, since
+//             they are no key presses: ASK drops them, pending() tells the
+//             first key behind them. clickKey is the key a click gives at
+//             what it points at (the mouse kit's key for the left button).
 //   idle      the ACCEPTs since a key was last waited for or looked at
 //             (get, pending). ACCEPT refuses to go round more than
 //             kMaxAcceptsWithoutKey times without one (open_screen.h): a
@@ -29,11 +36,15 @@
 #include <deque>
 #include <vector>
 
+#include "services/values/keys.h"
+
 namespace quarv {
 
 // Wait for one key press (ASK); the key becomes the last key. F1 is a key
 // like any other here (only ACCEPT shows help).
 int ask();
+// ASK where the wheel scrolls (the viewer): a turn of it gives Up or Down.
+int askScrolling();
 int lastKey();
 void setLastKey(int code);
 // The key waiting to be read, without taking it; 0 when none.
@@ -80,6 +91,7 @@ class Keyboard {
 
   int last = 0;
   bool insert = true;
+  int clickKey = key::Enter;
   int idle = 0;
 
   void reset();

@@ -70,6 +70,23 @@
 //     spin for ever (a test fails at once instead).
 //   - F1 (when not alerted) shows the help topic of the screen from the help
 //     file (dialogs.h), waits for a key and goes on; nothing without a topic.
+//   - Pointing (keyboard.h: the mouse's point-and-click). A click at a cell
+//     of this screen finds what is there (hit()): a menu item, a list row
+//     or grid cell that shows something, a choice text that is not blank,
+//     a pause text, a place in an entry field, a repeated cell or a text
+//     box. At the field that has input it puts the bar or the cursor
+//     there; at a bar, a choice or a pause it then acts as the keyboard's
+//     click key (Enter) does there, in a field that takes typing it only
+//     places the cursor. At a field further on, the field that has input
+//     completes and a completion pass goes on up to the field pointed at,
+//     one field per ACCEPT as select() does, and the click acts there; a
+//     field that refuses to complete keeps input (with its beep), and a
+//     procedure that selects a field past the one pointed at ends the pass
+//     there. At a field before, one that has taken input since the screen
+//     was opened, input goes back to it as a move back does (the field
+//     left is not taken). A click at anything else does nothing. The wheel
+//     gives Up and Down in a list field and PgUp and PgDn in a grid field,
+//     nothing elsewhere.
 //
 // Keys of the fields (codes of services/values/keys.h; characters are code
 // page 437 bytes 32 .. 255):
@@ -247,6 +264,12 @@ class OpenScreen : public Layer {
   Outcome takeInput(int n);         // the one input loop: keys to the field until it says
   bool settle(int n, Outcome end);  // where input goes next; false: go on at next_
   int readKey();
+  // The field at a display cell that can be chosen there (0: none), and
+  // the spot in it (Field::spotAt).
+  int hit(int row, int col, int& spot) const;
+  // A pointer code at field n: the key it gives the field, 0 for none;
+  // pointTo_ is set when it points at another field.
+  int pointer(int n, int code);
   int previousVisited(int n) const;
   void markAnchor(int n);
 
@@ -262,6 +285,9 @@ class OpenScreen : public Layer {
   Dir dir_ = Dir::Forward;
   bool pass_ = false;
   bool changed_ = false;
+  // A click at another field: the field and the spot; passTo_ while the
+  // completion pass towards it goes on.
+  int pointTo_ = 0, pointSpot_ = 0, passTo_ = 0;
 };
 
 // Read the characters shown at a row and column of the current screen into

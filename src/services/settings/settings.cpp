@@ -154,8 +154,14 @@ Settings parseSettings(std::string_view text, const fs::path& path) {
       else
         fail(path, lineNo, "\"cipher.keys\" is \"argon2id\" or \"blake2b\"");
     } else if (key == "mouse") {
-      if (value != "on" && value != "off") fail(path, lineNo, "\"mouse\" must be on or off");
-      s.mouse = value == "on";
+      if (value == "point")
+        s.mouse = Settings::Mouse::Point;
+      else if (value == "on")
+        s.mouse = Settings::Mouse::On;
+      else if (value == "off")
+        s.mouse = Settings::Mouse::Off;
+      else
+        fail(path, lineNo, "\"mouse\" must be point, on or off");
     } else if (key == "stations") {
       if (value != "alone" && value != "shared")
         fail(path, lineNo, "\"stations\" is \"alone\" or \"shared\"");
@@ -286,9 +292,13 @@ std::string settingsText(const Settings& s) {
   if (s.keyDerivation == Settings::KeyDerivation::Blake2b) t += "cipher.keys = blake2b\n";
   if (!s.logSecret.empty()) t += "log.secret = " + s.logSecret + "\n";
   t += "\n"
-       "# The mouse: on (used where the terminal reports it) or off.\n"
+       "# The mouse, where the terminal reports it: point (a click acts where it\n"
+       "# points, the wheel scrolls), on (clicks are Enter, Esc and Ctrl-Enter,\n"
+       "# motion moves the bar) or off.\n"
        "mouse = " +
-       std::string(s.mouse ? "on" : "off") +
+       std::string(s.mouse == Settings::Mouse::Point ? "point"
+                   : s.mouse == Settings::Mouse::On  ? "on"
+                                                     : "off") +
        "\n"
        "\n"
        "# The characters of reports to disk and to the printers: utf-8, or cp437\n"

@@ -16,8 +16,10 @@
 //                    random enough to be keys on their own; needs cipher.salt)
 //   log.secret       optional: hex, at least 32 digits: seals the access log's
 //                    records; without it a key derived from handover.secret
-//   mouse            optional: on (the default) or off: off, the program
-//                    asks the terminal for no mouse reports
+//   mouse            optional: point, on (the default) or off: point, a
+//                    click acts where it points and the wheel scrolls; on,
+//                    clicks are keys and motion moves the bar; off, the
+//                    program asks the terminal for no mouse reports
 //   report.encoding  optional: the characters of reports to disk and to the
 //                    printers: utf-8 (the default) or cp437 (the bytes of the
 //                    PC code page, for a printer that wants them)
@@ -63,7 +65,8 @@ struct Settings {
   enum class KeyDerivation { Argon2id, Blake2b };
   KeyDerivation keyDerivation = KeyDerivation::Argon2id;
   std::string logSecret;  // hex; empty: derived from the hand-over secret
-  bool mouse = true;
+  enum class Mouse { Off, On, Point };
+  Mouse mouse = Mouse::On;
   enum class ReportEncoding { Utf8, Cp437 };
   ReportEncoding reportEncoding = ReportEncoding::Utf8;
   std::map<std::string, PrinterTarget> printers;  // by port: "PRN", "LPT1" ..

@@ -791,6 +791,8 @@ void RealTerminal::repaint() {
 TerminalSize RealTerminal::size() const { return {impl_->rows, impl_->cols}; }
 
 bool RealTerminal::tooSmall() const { return impl_->small; }
+int RealTerminal::screenTop() const { return impl_->top; }
+int RealTerminal::screenLeft() const { return impl_->left; }
 
 void RealTerminal::close() {
   if (gOpen == this) gOpen = nullptr;

@@ -88,6 +88,8 @@ class RealTerminal final : public Terminal {
   // the mouse. Reporting is switched off again on every way out, and
   // while the program is suspended.
   bool canReportMouse() const override;
+  int screenTop() const override;
+  int screenLeft() const override;
   void reportMouse(MouseSink* sink) override;
 
  private:

@@ -39,6 +39,11 @@ class Terminal {
 
   // Whether the terminal's description says that it reports the mouse.
   virtual bool canReportMouse() const { return false; }
+  // The terminal's rows and columns before the screen's first ones (a
+  // larger terminal centres the screen): a mouse report's cell less these
+  // is the cell of the screen.
+  virtual int screenTop() const { return 0; }
+  virtual int screenLeft() const { return 0; }
   // Mouse reporting on (reports go to sink) or off (nullptr). While it is
   // on, a read that meets a report hands it to the sink and answers 0, so
   // that keys the sink queued are taken before any typed later.

@@ -28,4 +28,15 @@ constexpr int ShiftF(int n) { return 3584 + n; }
 
 constexpr bool isCharacter(int code) { return code >= 32 && code <= 255; }
 
+// The pointer (the mouse's point-and-click): a press of the left button at
+// a cell of the screen (row 1 .. 25, column 1 .. 80), and the turns of the
+// wheel. They are no keys of the keyboard: ACCEPT turns them into what
+// they point at, ASK passes over them (services/screen/keyboard.h).
+inline constexpr int WheelUp = 0x10000, WheelDown = 0x10001;
+constexpr int point(int row, int col) { return 0x10000 + row * 256 + col; }
+constexpr bool isPointer(int code) { return code >= 0x10000; }
+constexpr bool isWheel(int code) { return code == WheelUp || code == WheelDown; }
+constexpr int pointRow(int code) { return (code - 0x10000) / 256; }
+constexpr int pointCol(int code) { return (code - 0x10000) % 256; }
+
 }  // namespace quarv::key

@@ -47,6 +47,7 @@ void initSettings(bool force) {
   s.cipherSalt = randomHex(16);
   s.keyDerivation = Settings::KeyDerivation::Blake2b;
   s.logSecret = randomHex(32);
+  s.mouse = Settings::Mouse::Point;  // new installations point and click
   try {
     createSettingsFile(s, path);
   } catch (const SettingsError& e) {

@@ -55,6 +55,18 @@ void BarField::erase(Surface& s) {
   s.touch();
 }
 
+int BarField::spotAt(const Surface& s, int row, int col) const {
+  for (int i = 1; i <= count(); ++i) {
+    if (cell(i).contains(row, col)) return blank(s, i) ? 0 : i;
+  }
+  return 0;
+}
+
+bool BarField::point(Surface& s, int spot) {
+  setBar(s, spot);
+  return true;
+}
+
 Rect BarField::place(const Surface&) const {
   return cell(std::clamp(static_cast<int>(index_.number()), 1, count()));
 }

@@ -20,6 +20,8 @@ class BarField : public Field {
   void erase(Surface& s) override;
   Rect place(const Surface&) const override;
   std::optional<std::uint8_t> bar() const override;
+  int spotAt(const Surface& s, int row, int col) const override;
+  bool point(Surface& s, int spot) override;
 
  protected:
   BarField(const Var& index, std::uint8_t barAttr) : index_(index), barAttr_(barAttr) {}
@@ -33,7 +35,7 @@ class BarField : public Field {
   virtual Outcome move(Surface& s, int k) = 0;
 
   void setBar(Surface& s, int i);
-  bool blank(Surface& s, int i) const { return s.blank(cell(i)); }
+  bool blank(const Surface& s, int i) const { return s.blank(cell(i)); }
 
   int at_ = 1;  // the bar's cell while input is there
 

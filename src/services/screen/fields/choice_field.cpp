@@ -100,6 +100,18 @@ class ChoiceField : public LineField {
     for (const Spot& t : texts_) s.put(t.row, t.col, std::string(t.text.size(), ' '), c_.textAttr);
   }
 
+  int spotAt(const Surface&, int row, int col) const override {
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      const Spot& t = texts_[i];
+      if (Rect{t.row, t.col, 1, static_cast<int>(t.text.size())}.contains(row, col))
+        return clip(t.text).empty() ? 0 : static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
+  bool point(Surface& s, int spot) override {
+    highlight(s, spot - 1);
+    return true;
+  }
   bool replaceText(Surface& s, int index, std::string_view text) override {
     if (index < 1 || index > static_cast<int>(texts_.size())) return true;
     Spot& t = texts_[index - 1];

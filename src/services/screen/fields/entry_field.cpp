@@ -32,6 +32,11 @@ class EntryField : public LineField {
   }
 
   bool passStep(Surface& s) override { return complete(s, e_.left, e_.required); }
+  int spotAt(const Surface&, int row, int col) const override { return columnAt(row, col); }
+  bool point(Surface& s, int column) override {
+    cursorTo(s, column);
+    return false;
+  }
 
  private:
   At cell() const override { return {e_.row, e_.col, format().width}; }

@@ -23,6 +23,8 @@ class GridField : public BarField {
   }
   int firstShowing(Surface& s, int from) const override { return firstFrom(s, from, 1); }
   void started(Surface& s) override { s.hideCursor(); }
+  // The wheel turns the pages (the months of the calendar).
+  int wheelKey(bool up) const override { return up ? key::PgUp : key::PgDn; }
 
   // The first cell from `from` on in steps of `step`, wrapping, that shows
   // something; 0 when none does.

@@ -87,6 +87,11 @@ void LineField::cursorInText(Surface& s) const {
   s.cursorAt(c.row, c.col + std::min(pos_, std::max(c.width - 1, 0)));
 }
 
+void LineField::cursorTo(const Surface& s, int column) {
+  pos_ = std::min(column - 1, static_cast<int>(clip(text(s)).size()));
+  edited_ = true;
+}
+
 void LineField::beginVisit(Surface& s) {
   original_ = text(s);
   pos_ = 0;

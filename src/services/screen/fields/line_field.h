@@ -46,6 +46,14 @@ class LineField : public Field {
   // Esc: puts back the text the visit began with; false when the line
   // shows it still.
   bool restore(Surface& s);
+  // The column (1 ..) of the line at a cell, 0 when the cell is not on it.
+  int columnAt(int row, int col) const {
+    At c = cell();
+    return Rect{c.row, c.col, 1, c.width}.contains(row, col) ? col - c.col + 1 : 0;
+  }
+  // The cursor to that column, as a key that moves would put it; past the
+  // end of the text, to its end.
+  void cursorTo(const Surface& s, int column);
   // An editing key (editLine); the first character of a visit, before any
   // key that edits or moves, replaces the text when `firstReplaces`.
   void edit(Surface& s, int k, bool caps, bool firstReplaces);

@@ -15,6 +15,7 @@ class ListField : public BarField {
   int count() const override { return std::max(l_.count, 1); }
   Rect cell(int i) const override { return {l_.row + (i - 1) * l_.rows, l_.col, l_.rows, l_.cols}; }
   int firstShowing(Surface& s, int) const override { return nonBlank(s, 1, count(), 1); }
+  int wheelKey(bool up) const override { return up ? key::Up : key::Down; }
 
   // The first row from `from` to `to` that shows something; 0 when none does.
   int nonBlank(Surface& s, int from, int to, int step) const {

@@ -114,6 +114,18 @@ class MenuField : public Field {
     if (!shown_) return std::nullopt;
     return m_.barAttr;
   }
+  int spotAt(const Surface&, int row, int col) const override {
+    for (std::size_t i = 0; i < m_.items.size(); ++i) {
+      const Spot& item = m_.items[i];
+      if (Rect{item.row, item.col, 1, static_cast<int>(item.text.size())}.contains(row, col))
+        return static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
+  bool point(Surface& s, int spot) override {
+    setBar(s, spot - 1);
+    return true;
+  }
 
  private:
   int count() const { return static_cast<int>(m_.items.size()); }

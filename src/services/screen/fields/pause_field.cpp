@@ -26,6 +26,10 @@ class PauseField : public Field {
   Rect place(const Surface&) const override {
     return {p_.row, p_.col, 1, static_cast<int>(p_.text.size())};
   }
+  int spotAt(const Surface& s, int row, int col) const override {
+    return place(s).contains(row, col) ? 1 : 0;
+  }
+  bool point(Surface&, int) override { return true; }
 
  private:
   const Pause& p_;

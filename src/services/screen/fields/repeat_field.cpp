@@ -34,13 +34,33 @@ class RepeatField : public LineField {
   void show(Surface& s) override {
     if (var().bound()) LineField::show(s);
   }
+  // A spot is a cell and a column in it: cell * 256 + column.
+  int spotAt(const Surface&, int row, int col) const override {
+    for (int i = 1; i <= count(); ++i) {
+      At c = cellOf(i);
+      if (Rect{c.row, c.col, 1, c.width}.contains(row, col)) return i * 256 + col - c.col + 1;
+    }
+    return 0;
+  }
+  // As PgUp and PgDn move between cells: the cell left is not taken.
+  bool point(Surface& s, int spot) override {
+    if (spot / 256 != index()) {
+      noteChange(s);
+      cellIndex_ = 0;
+      r_.index.set(spot / 256);
+      enterCell(s);
+    }
+    cursorTo(s, spot % 256);
+    return false;
+  }
 
  private:
   int count() const { return std::max(r_.count > 0 ? r_.count : r_.down * r_.across, 1); }
   int index() const { return std::clamp(static_cast<int>(r_.index.number()), 1, count()); }
 
-  At cell() const override {
-    int i = index() - 1, down = std::max(r_.down, 1);
+  At cell() const override { return cellOf(index()); }
+  At cellOf(int index) const {
+    int i = index - 1, down = std::max(r_.down, 1);
     return {r_.row + (i % down) * r_.rowStep, r_.col + (i / down) * r_.colStep, format().width};
   }
   Var var() const override { return r_.var.at(index()); }

@@ -153,6 +153,17 @@ class TextBoxField : public Field {
   }
   void erase(Surface& s) override { s.clear(place(s), t_.attr); }
   Rect place(const Surface&) const override { return {t_.row, t_.col, t_.rows, t_.cols}; }
+  // A spot is the cursor's place over the rows, plus 1.
+  int spotAt(const Surface& s, int row, int col) const override {
+    if (!place(s).contains(row, col)) return 0;
+    return (row - t_.row) * cols_ + (col - t_.col) + 1;
+  }
+  // Past the end of a row's text, to its end.
+  bool point(Surface& s, int spot) override {
+    const int r = (spot - 1) / cols_, c = (spot - 1) % cols_;
+    pos_ = r * cols_ + std::min(c, static_cast<int>(clip(rowText(s, r)).size()));
+    return false;
+  }
   void wipe() override { original_.clear(); }
 
  private:
