@@ -25,6 +25,7 @@
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -97,11 +98,6 @@ class BrowseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "quarv-browse-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     for (RecordFile* f : files()) {
       f->CLOSE();
       f->setPassword("");
@@ -118,8 +114,6 @@ class BrowseTest : public ::testing::Test {
   void TearDown() override {
     for (RecordFile* f : files()) f->CLOSE();
     attachTerminal(nullptr);
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
   static std::vector<RecordFile*> files() {
     return {&DIRECT, &LOGFILE, &MISCNBRS, &REFERENC, &ADDRESS};
@@ -192,8 +186,8 @@ class BrowseTest : public ::testing::Test {
   TestForm& form = TestForm::get();
 
  private:
-  std::string dir_;
-  std::filesystem::path old_;
+  TempDir dir_;                    // the test's data directory,
+  CurrentDir inDir_{dir_.path()};  // the current one while it runs
 };
 
 }  // namespace quarv::test

@@ -30,6 +30,7 @@
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -43,11 +44,6 @@ class CalendarTest : public ::testing::Test {
 
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-calendar-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     freezeAt(today());
     attachTerminal(&term);
     alias(key::F(10), key::CtrlEnter);
@@ -77,9 +73,6 @@ class CalendarTest : public ::testing::Test {
     LOGFILE.CLOSE();
     attachTerminal(nullptr);
     useRealClock();
-    std::filesystem::current_path(home_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   static void freezeAt(long date) { setClockForTests(date, timeNumber(9, 5)); }
@@ -154,7 +147,9 @@ class CalendarTest : public ::testing::Test {
   }
 
   StationTerminal term;
-  std::filesystem::path dir_, home_;
+  TempDir temp_;                     // the test's data directory,
+  CurrentDir inTemp_{temp_.path()};  // the current one while it runs
+  std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace quarv::test

@@ -14,15 +14,7 @@ namespace quarv::testing {
 namespace fs = std::filesystem;
 
 Installation::Installation() {
-  std::string tmpl = (fs::temp_directory_path() / "quarv-e2e-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = tmpl;
   if (tool({"init"}) != 0) throw std::runtime_error("quarvadm init failed");
-}
-
-Installation::~Installation() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
 }
 
 std::vector<std::string> Installation::env() const { return {"QUARV_CONFIG=" + config().string()}; }

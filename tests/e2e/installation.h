@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace quarv::testing {
 
 class Installation {
  public:
   Installation();  // settings only
-  ~Installation();
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
@@ -29,7 +30,8 @@ class Installation {
   void addUser(const std::string& id, int level, const std::string& password);
 
  private:
-  std::filesystem::path dir_;
+  test::TempDir temp_;
+  std::filesystem::path dir_ = temp_.path();
 };
 
 // The bytes of a file; empty when it cannot be read.

@@ -19,6 +19,7 @@
 #include "services/values/keys.h"
 #include "services/values/program_end.h"
 #include "services/values/text.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {
@@ -36,10 +37,6 @@ std::string slurp(const fs::path& p) {
 class Chkerr : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quarv-chkerr-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    old = fs::current_path();
-    fs::current_path(dir);
     attachTerminal(&term);
     setClockForTests(dateNumber(1, 5, 2026), timeNumber(9, 5, 30));
   }
@@ -47,8 +44,6 @@ class Chkerr : public ::testing::Test {
     attachTerminal(nullptr);
     useRealClock();
     setErrorCode(0);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
   // Runs CHKERR in a child process, which must end with exit code 1; the
@@ -66,7 +61,9 @@ class Chkerr : public ::testing::Test {
         ::testing::ExitedWithCode(1), "");
   }
 
-  fs::path dir, old;
+  test::TempDir temp;                    // the test's own directory,
+  test::CurrentDir inTemp{temp.path()};  // the current one while it runs
+  fs::path dir = temp.path();
   HeadlessTerminal term;
 };
 

@@ -24,6 +24,7 @@
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -155,11 +156,6 @@ class FormTest : public ::testing::Test {
 
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quarv-forms-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);  // ERROR.LOG goes here
     setClockForTests(today(), now());
     attachTerminal(&term);
     alias(key::F(10), key::CtrlEnter);
@@ -189,9 +185,6 @@ class FormTest : public ::testing::Test {
     for (RecordFile* f : files()) f->CLOSE();
     attachTerminal(nullptr);
     useRealClock();
-    std::filesystem::current_path(home_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   static std::vector<RecordFile*> files() {
@@ -221,7 +214,9 @@ class FormTest : public ::testing::Test {
   }
 
   StationTerminal term;
-  std::filesystem::path dir_, home_;
+  TempDir temp_;                     // the test's data directory,
+  CurrentDir inTemp_{temp_.path()};  // the current one while it runs (ERROR.LOG goes there)
+  std::filesystem::path dir_ = temp_.path();
 };
 
 }  // namespace quarv::test

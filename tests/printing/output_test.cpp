@@ -18,13 +18,13 @@ namespace {
 class Output : public ::testing::Test {
  protected:
   TempDir tmp;
-  std::string prn = tmp.file("prn.out");
-  PrinterMap printers{.PRN = "file:" + prn, .LPT = {"file:" + tmp.file("lpt1.out"), "", "", ""}};
+  std::string prn = (tmp / "prn.out");
+  PrinterMap printers{.PRN = "file:" + prn, .LPT = {"file:" + (tmp / "lpt1.out"), "", "", ""}};
 };
 
 TEST_F(Output, ReportOutputWritesBytesUnchangedAndPlusAppends) {
   const std::string bytes = std::string("Page 1\r\n\fLine\0two\n", 19);
-  std::string out = tmp.file("R.TXT");
+  std::string out = (tmp / "R.TXT");
   writeAll(out, "old contents");
   ReportOutput r(printers);
   r.open(out);
@@ -36,7 +36,7 @@ TEST_F(Output, ReportOutputWritesBytesUnchangedAndPlusAppends) {
   r.write("more");
   r.close();
   EXPECT_EQ(readAll(out), bytes + "more");
-  std::string fresh = tmp.file("NEW.TXT");
+  std::string fresh = (tmp / "NEW.TXT");
   r.open("+" + fresh + "   ");  // blank padding of the destination text
   ASSERT_EQ(ERRORCODE(), 0);
   r.write("x");
@@ -46,20 +46,20 @@ TEST_F(Output, ReportOutputWritesBytesUnchangedAndPlusAppends) {
 }
 
 TEST_F(Output, ADestinationThatCannotBeUsedGoesToTheStandardPrinter) {
-  Tiny t(tmp.file("TINY.DAT"));
+  Tiny t((tmp / "TINY.DAT"));
   t.f.CREATE();
   TextWriter log;
-  log.append(tmp.file("ERROR.LOG"));
+  log.append((tmp / "ERROR.LOG"));
   struct Case {
     std::string destination;
     int code;
   };
   const Case cases[] = {
-      {tmp.file("no/such/folder/R.TXT"), 3},
+      {(tmp / "no/such/folder/R.TXT"), 3},
       {"bad*name", 13},
-      {tmp.file("TINY.DAT"), 51},         // a record file the program has open
-      {"+" + tmp.file("ERROR.LOG"), 51},  // a plain file the program has open
-      {"LPT2", 5},                        // a port the settings leave unset
+      {(tmp / "TINY.DAT"), 51},         // a record file the program has open
+      {"+" + (tmp / "ERROR.LOG"), 51},  // a plain file the program has open
+      {"LPT2", 5},                      // a port the settings leave unset
   };
   for (const auto& c : cases) {
     std::filesystem::remove(prn);
@@ -74,7 +74,7 @@ TEST_F(Output, ADestinationThatCannotBeUsedGoesToTheStandardPrinter) {
   }
   // Without a standard printer nothing can be opened at all.
   ReportOutput none(PrinterMap{});
-  none.open(tmp.file("no/such/R.TXT"));
+  none.open((tmp / "no/such/R.TXT"));
   EXPECT_EQ(ERRORCODE(), 3);
   EXPECT_FALSE(none.isOpen());
 }
@@ -89,12 +89,12 @@ TEST_F(Output, PortsGoToFilesOrPrintQueues) {
   r.open("LPT1");
   r.write("second");
   r.close();
-  EXPECT_EQ(readAll(tmp.file("lpt1.out")), "first second");  // a printer file accumulates
+  EXPECT_EQ(readAll((tmp / "lpt1.out")), "first second");  // a printer file accumulates
 
   // A queue: the output is piped to "lp -d QUEUE", here a stand-in client.
-  std::string bin = tmp.file("bin");
+  std::string bin = (tmp / "bin");
   std::filesystem::create_directory(bin);
-  std::string got = tmp.file("lp.got");
+  std::string got = (tmp / "lp.got");
   writeAll(bin + "/lp", "#!/bin/sh\necho \"$@\" > " + got + ".args\ncat > " + got + "\n");
   ::chmod((bin + "/lp").c_str(), 0755);
   std::string oldPath = getenv("PATH");
@@ -122,12 +122,12 @@ TEST_F(Output, PortsGoToFilesOrPrintQueues) {
 TEST_F(Output, ThePrintClientIsNeverTakenFromTheCurrentDirectory) {
   // A client planted where the data files are, and a PATH whose empty and
   // relative elements stand for that directory.
-  std::string planted = tmp.file("planted.ran");
-  writeAll(tmp.file("lp"), "#!/bin/sh\ntouch " + planted + "\ncat > /dev/null\n");
-  ::chmod(tmp.file("lp").c_str(), 0755);
+  std::string planted = (tmp / "planted.ran");
+  writeAll((tmp / "lp"), "#!/bin/sh\ntouch " + planted + "\ncat > /dev/null\n");
+  ::chmod((tmp / "lp").c_str(), 0755);
   const std::string oldPath = getenv("PATH");
   const auto oldDir = std::filesystem::current_path();
-  std::filesystem::current_path(tmp.file(""));
+  std::filesystem::current_path((tmp / ""));
   for (const char* path : {"", ":/nonexistent", "/nonexistent::", ".", "/nonexistent:."}) {
     setenv("PATH", path, 1);
     ReportOutput q(PrinterMap{.PRN = "queue:office"});
@@ -142,16 +142,16 @@ TEST_F(Output, ThePrintClientIsNeverTakenFromTheCurrentDirectory) {
 
 // A print client that refuses every job with words of its own.
 TEST_F(Output, WhatThePrintClientSaysIsReadByTheProgramAndNeverPassedOn) {
-  std::string bin = tmp.file("bin");
+  std::string bin = (tmp / "bin");
   std::filesystem::create_directory(bin);
   writeAll(bin + "/lp", "#!/bin/sh\ncat > /dev/null\necho 'lp: no such queue' >&2\nexit 1\n");
   ::chmod((bin + "/lp").c_str(), 0755);
   const std::string oldPath = getenv("PATH");
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  std::string report = tmp.file("R.TXT");
+  std::string report = (tmp / "R.TXT");
   writeAll(report, "text");
   int saved = ::dup(STDERR_FILENO);
-  int caught = ::open(tmp.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int caught = ::open((tmp / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(caught, STDERR_FILENO);
 
   PrintClient job;
@@ -166,7 +166,7 @@ TEST_F(Output, WhatThePrintClientSaysIsReadByTheProgramAndNeverPassedOn) {
   ::close(saved);
   ::close(caught);
   setenv("PATH", oldPath.c_str(), 1);
-  EXPECT_EQ(readAll(tmp.file("stderr.txt")), "");
+  EXPECT_EQ(readAll((tmp / "stderr.txt")), "");
   EXPECT_EQ(jobCode, 999);
   EXPECT_EQ(jobProblem, "the print queue \"office\" refused the job");
   EXPECT_EQ(jobSaid, "lp: no such queue\n");

@@ -23,7 +23,7 @@ std::string code(int i) { return "C" + std::to_string(i); }
 class Batches : public ::testing::Test {
  protected:
   TempDir tmp;
-  Tiny t{tmp.file("TINY.DAT")};
+  Tiny t{(tmp / "TINY.DAT")};
   void SetUp() override {
     t.f.CREATE();
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();
@@ -110,7 +110,7 @@ TEST_F(Batches, ADuplicateIsRefusedAtOnceAndCancelLeavesTheFileAsItWas) {
       SCOPED_TRACE(std::string(c.what) + (cancel ? ", cancelled" : ", ended"));
       std::string before = contents();
       t.f.CLOSE();
-      std::string bytes = readAll(tmp.file("TINY.DAT"));
+      std::string bytes = readAll((tmp / "TINY.DAT"));
       t.f.OPEN();
       ASSERT_EQ(ERRORCODE(), 0);
       int from = cancel ? 1000 : 10000 * static_cast<int>(&c - cases + 1) + 1000;
@@ -130,7 +130,7 @@ TEST_F(Batches, ADuplicateIsRefusedAtOnceAndCancelLeavesTheFileAsItWas) {
         EXPECT_EQ(ERRORCODE(), 0);
         EXPECT_EQ(contents(), before);
         t.f.CLOSE();
-        EXPECT_EQ(readAll(tmp.file("TINY.DAT")), bytes);
+        EXPECT_EQ(readAll((tmp / "TINY.DAT")), bytes);
       } else {
         t.f.endBatch();
         ASSERT_EQ(ERRORCODE(), 0) << ERROR();

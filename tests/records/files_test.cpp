@@ -42,7 +42,7 @@ struct Raw {
 class Files : public ::testing::Test {
  protected:
   TempDir tmp;
-  std::string path = tmp.file("TINY.DAT");
+  std::string path = (tmp / "TINY.DAT");
   Tiny t{path};
   std::vector<std::string> names() {
     std::vector<std::string> v;
@@ -74,7 +74,7 @@ TEST_F(Files, MissingFilesAndFolders) {
   EXPECT_EQ(ERRORCODE(), 2);
   t.f.BUILD();
   EXPECT_EQ(ERRORCODE(), 2);
-  Tiny nowhere(tmp.file("no/such/TINY.DAT"));
+  Tiny nowhere((tmp / "no/such/TINY.DAT"));
   nowhere.f.OPEN();
   EXPECT_EQ(ERRORCODE(), 3);
   nowhere.f.CREATE();
@@ -105,7 +105,7 @@ TEST_F(Files, FilesThatAreNotOursAreReportedAndLeftAlone) {
     const char* what;
     std::string bytes;
   };
-  std::string foreign = tmp.file("foreign.db");
+  std::string foreign = (tmp / "foreign.db");
   {
     Raw raw(foreign);
     raw.exec("CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x')");
@@ -277,13 +277,13 @@ TEST_F(Files, AFolderThatMayNotBeWrittenIsAccessDeniedNotAMissingFile) {
     // As a user that the folder's modes bind (the superuser they do not).
     if (::geteuid() == 0) {
       constexpr uid_t kNobody = 65534;
-      if (::chown(tmp.dir.c_str(), kNobody, kNobody) != 0 ||
+      if (::chown(tmp.path().c_str(), kNobody, kNobody) != 0 ||
           ::chown(path.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
           ::setuid(kNobody) != 0) {
         ::_exit(90);
       }
     }
-    if (::chmod(tmp.dir.c_str(), 0555) != 0) ::_exit(91);
+    if (::chmod(tmp.path().c_str(), 0555) != 0) ::_exit(91);
     t.f.OPEN();
     int own = ERRORCODE();
     t.f.SHARE();
@@ -292,7 +292,7 @@ TEST_F(Files, AFolderThatMayNotBeWrittenIsAccessDeniedNotAMissingFile) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ::chmod(tmp.dir.c_str(), 0700);
+  ::chmod(tmp.path().c_str(), 0700);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "error code of OPEN";
 }
@@ -325,11 +325,11 @@ TEST_F(Files, OwnerPasswordsEncipherEveryPageAndLogFrame) {
   EXPECT_EQ(readAll(path).find("ZEBRAFIN"), std::string::npos);
 
   // The same check sees the text of a file without a password.
-  Tiny plain(tmp.file("PLAIN.DAT"));
+  Tiny plain((tmp / "PLAIN.DAT"));
   plain.f.CREATE();
   plain.add(secret, "C", 1, secret);
   plain.f.CLOSE();
-  EXPECT_NE(readAll(tmp.file("PLAIN.DAT")).find(secret), std::string::npos);
+  EXPECT_NE(readAll((tmp / "PLAIN.DAT")).find(secret), std::string::npos);
 }
 
 TEST_F(Files, AWrongOrMissingPasswordIsReportedAndTheFileLeftAlone) {
@@ -352,7 +352,7 @@ TEST_F(Files, AWrongOrMissingPasswordIsReportedAndTheFileLeftAlone) {
   EXPECT_EQ(t.f.RECORDS(), 5);
   t.f.CLOSE();
   // A plain file where an enciphered one is expected.
-  Tiny plain(tmp.file("PLAIN.DAT"));
+  Tiny plain((tmp / "PLAIN.DAT"));
   plain.f.CREATE();
   plain.f.CLOSE();
   plain.f.setPassword("Walnut");

@@ -27,7 +27,7 @@ TEST_F(PlainFiles, NamesHoldOnlyTheCharactersOfDosNamesAndSlashes) {
 }
 
 TEST_F(PlainFiles, TextLinesAndCommaSeparatedLines) {
-  std::string name = tmp.file("ERROR.LOG");
+  std::string name = (tmp / "ERROR.LOG");
   TextWriter w;
   w.create(name);
   w.writeLine("first line   ");
@@ -40,7 +40,7 @@ TEST_F(PlainFiles, TextLinesAndCommaSeparatedLines) {
 }
 
 TEST_F(PlainFiles, ReadingLinesFollowsTheControlCharacters) {
-  std::string name = tmp.file("IN.TXT");
+  std::string name = (tmp / "IN.TXT");
   writeAll(name, "ab\tc\r\nxyz\rQ\n0123456789ABC\nlast\x1Ajunk");
   TextReader r;
   r.open(name);
@@ -68,7 +68,7 @@ TEST_F(PlainFiles, ReadingLinesFollowsTheControlCharacters) {
 }
 
 TEST_F(PlainFiles, FixedLengthRecords) {
-  std::string name = tmp.file("KEY00001.001");
+  std::string name = (tmp / "KEY00001.001");
   writeAll(name, "previous contents");
   FixedFile f;
   f.create(name);

@@ -31,7 +31,7 @@ std::vector<std::string> readBackward(Tiny& t) {
 class Positions : public ::testing::Test {
  protected:
   TempDir tmp;
-  Tiny t{tmp.file("TINY.DAT")};
+  Tiny t{(tmp / "TINY.DAT")};
   void SetUp() override {
     t.f.CREATE();
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();

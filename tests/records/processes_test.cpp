@@ -62,7 +62,7 @@ struct Child {
 class Processes : public ::testing::Test {
  protected:
   TempDir tmp;
-  std::string path = tmp.file("TINY.DAT");
+  std::string path = (tmp / "TINY.DAT");
   void SetUp() override {
     Tiny t(path);
     t.f.CREATE();
@@ -341,7 +341,7 @@ struct StationFile {
 class Stations : public ::testing::Test {
  protected:
   TempDir tmp;
-  std::string path = tmp.file("DIRLIKE.DAT");
+  std::string path = (tmp / "DIRLIKE.DAT");
   using File = StationFile;
   void SetUp() override {
     File made(path);
@@ -519,7 +519,7 @@ TEST_F(Stations, EightStationsAddChangeAndDeleteWithoutALostSave) {
   constexpr int kStations = 8, kOperations = 250;
   std::vector<std::unique_ptr<Child>> children;
   for (int id = 1; id <= kStations; ++id) {
-    std::string log = tmp.file("station" + std::to_string(id) + ".log");
+    std::string log = (tmp / ("station" + std::to_string(id) + ".log"));
     children.push_back(std::make_unique<Child>([&, id, log](Child& me) {
       me.wait();  // all start together
       return station(id, path, log, kOperations);
@@ -532,7 +532,7 @@ TEST_F(Stations, EightStationsAddChangeAndDeleteWithoutALostSave) {
   std::map<long, std::multimap<std::string, Deed>> writes;  // by base
   int told = 0, saves = 0;
   for (int id = 1; id <= kStations; ++id) {
-    for (const Deed& d : readDeeds(tmp.file("station" + std::to_string(id) + ".log"))) {
+    for (const Deed& d : readDeeds((tmp / ("station" + std::to_string(id) + ".log")))) {
       if (d.op == 'A') {
         EXPECT_FALSE(added.contains(d.ptr)) << "pointer " << d.ptr << " given twice";
         added[d.ptr] = d.token;

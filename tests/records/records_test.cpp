@@ -11,7 +11,7 @@ namespace {
 class Records : public ::testing::Test {
  protected:
   TempDir tmp;
-  Tiny t{tmp.file("TINY.DAT")};
+  Tiny t{(tmp / "TINY.DAT")};
   void SetUp() override {
     t.f.CREATE();
     ASSERT_EQ(ERRORCODE(), 0) << ERROR();
@@ -156,7 +156,7 @@ TEST_F(Records, MemoTravelsWithTheRecordByteForByte) {
   TempDir d;
   DirLike r;
   RecordFile f(dirLikeLayout(), &r, r.MEMO.bytes.data());
-  f.setPath(d.file("DIRLIKE.DAT"));
+  f.setPath((d / "DIRLIKE.DAT"));
   f.CREATE();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
   std::string memo;

@@ -77,7 +77,7 @@ TEST(Seals, RemovedAlteredAndSlippedInRecordsAreFoundByTheirPointers) {
   };
   for (const auto& c : cases) {
     TempDir tmp;
-    const std::string path = tmp.file("SEALED.DAT");
+    const std::string path = (tmp / "SEALED.DAT");
     {
       SealedTiny t(path);
       t.f.CREATE();
@@ -103,7 +103,7 @@ TEST(Seals, RemovedAlteredAndSlippedInRecordsAreFoundByTheirPointers) {
 // Without the secret, no seal can be told from a forged one.
 TEST(Seals, AnotherSecretFindsEveryRecordAltered) {
   TempDir tmp;
-  const std::string path = tmp.file("SEALED.DAT");
+  const std::string path = (tmp / "SEALED.DAT");
   SealedTiny t(path);
   t.f.CREATE();
   for (int i = 1; i <= 3; ++i) t.add(i);
@@ -116,7 +116,7 @@ TEST(Seals, AnotherSecretFindsEveryRecordAltered) {
 // no seal and are counted as such, and the chain starts after them.
 TEST(Seals, AFileMadeBeforeSealsIsSealedFromItsNextRecordOn) {
   TempDir tmp;
-  const std::string path = tmp.file("SEALED.DAT");
+  const std::string path = (tmp / "SEALED.DAT");
   {
     Tiny old(path);
     old.f.CREATE();
@@ -140,8 +140,8 @@ TEST(Seals, AFileMadeBeforeSealsIsSealedFromItsNextRecordOn) {
 // access log's is in the user file.
 struct Anchored {
   TempDir tmp;
-  const std::string path = tmp.file("SEALED.DAT");
-  Tiny keeper{tmp.file("KEEPER.DAT")};
+  const std::string path = (tmp / "SEALED.DAT");
+  Tiny keeper{(tmp / "KEEPER.DAT")};
   Anchored() {
     keeper.f.setCipherKey(std::make_shared<records::CipherKey>(
         "0123456789abcdef0123456789abcdef", std::string(16, 's'), records::KeyDerivation::Blake2b));

@@ -1,4 +1,5 @@
-// Small layouts and a temporary folder for the record layer's tests.
+// Small layouts for the record layer's tests, and their temporary folders
+// (support/temp_dir.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "services/records/record_file.h"
 #include "services/values/error.h"
 #include "services/values/fields.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -99,16 +101,6 @@ inline const FileLayout& dirLikeLayout() {
   };
   return l;
 }
-
-struct TempDir {
-  std::filesystem::path dir;
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "quarv-records-XXXXXX").string();
-    dir = ::mkdtemp(t.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string file(const std::string& name) const { return (dir / name).string(); }
-};
 
 inline std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

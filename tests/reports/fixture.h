@@ -29,6 +29,7 @@
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -144,11 +145,6 @@ class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string tmpl = (fs::temp_directory_path() / "quarv-reports-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
     setClockForTests(dateNumber(1, 5, 2026), timeNumber(9, 5));
     seedRandom(7);
     attachTerminal(&term);
@@ -185,9 +181,6 @@ class ReportTest : public ::testing::Test {
     attachTerminal(nullptr);
     setReportClock(nullptr);
     useRealClock();
-    fs::current_path(home_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   static std::vector<RecordFile*> files() {
@@ -290,7 +283,9 @@ class ReportTest : public ::testing::Test {
   }
 
   ReportTerminal term;
-  fs::path dir_, home_;
+  TempDir temp_;                     // the test's data directory,
+  CurrentDir inTemp_{temp_.path()};  // the current one while it runs
+  fs::path dir_ = temp_.path();
 };
 
 }  // namespace quarv::test

@@ -25,6 +25,32 @@ class Chooser : public ReportTest {
   std::string windowRow(int r) const { return term.row(8 + r, 17, 50); }
 };
 
+// Clicks where the mouse points (mouse = point): a destination, a port,
+// the name, "Press <Enter> to begin"; the blank ports and a click on the
+// pause before a destination is chosen leave the choice to the chooser.
+TEST_F(Chooser, ClicksChooseWhatTheyPointAt) {
+  const struct {
+    std::vector<int> keys;
+    std::string device;
+    Byte flag;
+  } cases[] = {
+      {{point(11, 43), point(12, 53), point(13, 31)}, "LPT3", 0},
+      {{point(11, 51), point(13, 31)}, "CON", 1},
+      // The ports are blank until Printer is chosen: the click is the name's.
+      {{point(11, 58), point(12, 53), 'R', '.', 'T', 'X', 'T', point(13, 31)}, "R.TXT", 0},
+      // Printer, then straight to the pause: the port completes on the way.
+      {{point(11, 43), point(13, 40)}, "LPT1", 0},
+  };
+  for (const auto& c : cases) {
+    term.keys(c.keys);
+    Byte flag = choose();
+    EXPECT_EQ(GLO.ACTION, 0) << c.device;
+    EXPECT_EQ(GLO.DEVICE, c.device);
+    EXPECT_EQ(flag, c.flag) << c.device;
+    EXPECT_EQ(term.keysLeft(), 0u) << c.device;
+  }
+}
+
 TEST_F(Chooser, TheWindowShowsItsFieldsInTheirColours) {
   term.idle();  // look at the window while it waits
   term.then([&] {

@@ -59,6 +59,10 @@ TEST_F(ReportTest, NamesBeyondAsciiGoOutInTheReportEncoding) {
     toDisk("OUT.TXT");
     RPT_LASTNAME();
     EXPECT_EQ(read(path("OUT.TXT")), golden(name)) << name;
+    fs::remove(path("lpt1.out"));  // a printer gets the same characters
+    toPrinter(1);
+    RPT_LASTNAME();
+    EXPECT_EQ(read(path("lpt1.out")), golden(name)) << name << " printed";
   }
   EXPECT_EQ(term.keysLeft(), 0u);
 }

@@ -9,6 +9,7 @@
 #include "reports/temporary_file.h"
 #include "services/values/program_end.h"
 #include "support/error_check_end.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 namespace {
@@ -329,10 +330,9 @@ TEST_F(ReportTest, AReadThatFailsInTheRunEndsInTheErrorCheck) {
 
 // The file goes with the program, however it ends.
 TEST(TemporaryFile, IsDeletedOnEveryWayOut) {
-  std::string tmpl = (fs::temp_directory_path() / "quarv-temp-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path dir = tmpl, home = fs::current_path();
-  fs::current_path(dir);
+  TempDir temp;
+  CurrentDir inTemp(temp.path());
+  const fs::path& dir = temp.path();
   const struct {
     const char* how;
     void (*end)();
@@ -369,8 +369,6 @@ TEST(TemporaryFile, IsDeletedOnEveryWayOut) {
     EXPECT_FALSE(fs::exists(dir / name)) << c.how;
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 99)) << c.how;
   }
-  fs::current_path(home);
-  fs::remove_all(dir);
 }
 
 }  // namespace

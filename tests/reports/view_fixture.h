@@ -17,6 +17,7 @@
 #include "services/terminal/headless_terminal.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "support/temp_dir.h"
 
 namespace quarv::view {
 
@@ -48,10 +49,6 @@ inline void typeSearch(HeadlessTerminal& term, const std::string& text) {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quarv-view-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    old = fs::current_path();
-    fs::current_path(dir);
     attachTerminal(&term);
     GLO.MESSAGE = "";
   }
@@ -59,8 +56,6 @@ class ViewTest : public ::testing::Test {
     viewer.end();
     attachTerminal(nullptr);
     setErrorCode(0);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
   void report(const std::string& bytes, const std::string& name = "REPORT.TXT") {
@@ -94,7 +89,9 @@ class ViewTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir, old;
+  test::TempDir temp;                    // the test's own directory,
+  test::CurrentDir inTemp{temp.path()};  // the current one while it runs
+  fs::path dir = temp.path();
   HeadlessTerminal term;
   Viewer viewer;
 };

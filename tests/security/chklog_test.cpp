@@ -13,6 +13,7 @@
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {
@@ -25,10 +26,6 @@ class Chklog : public ::testing::Test {
  protected:
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string tmpl = (fs::temp_directory_path() / "quarv-chklog-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    old = fs::current_path();
-    fs::current_path(dir);
     attachTerminal(&term);
     setClockForTests(date, time);
     GLO = Globals{};
@@ -42,8 +39,6 @@ class Chklog : public ::testing::Test {
     attachTerminal(nullptr);
     useRealClock();
     GLO = Globals{};
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
 
   // Every record of LOG.DAT in the order written.
@@ -73,7 +68,9 @@ class Chklog : public ::testing::Test {
 
   static constexpr long date = 82046;  // some day; only its number matters
   static inline const long time = timeNumber(10, 15, 30, 25);
-  fs::path dir, old;
+  test::TempDir temp;                    // the test's own directory,
+  test::CurrentDir inTemp{temp.path()};  // the current one while it runs
+  fs::path dir = temp.path();
   HeadlessTerminal term;
 };
 

@@ -29,6 +29,7 @@
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
+#include "support/temp_dir.h"
 
 namespace quarv::test {
 
@@ -119,10 +120,6 @@ class DataDirTest : public ::testing::Test {
 
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string t = (fs::temp_directory_path() / "quarv-signon-XXXXXX").string();
-    dir_ = ::mkdtemp(t.data());
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     attachTerminal(&term);
     GLO = Globals{};
     GLO.PROGRAMID = GLO.THISPROGRAM.view();
@@ -133,8 +130,6 @@ class DataDirTest : public ::testing::Test {
     LOGFILE.CLOSE();
     attachTerminal(nullptr);
     useRealClock();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // USER.DAT with these users and an empty LOG.DAT, both open shared.
@@ -211,7 +206,9 @@ class DataDirTest : public ::testing::Test {
   }
 
   HookedTerminal term;
-  fs::path dir_, old_;
+  TempDir temp_;                     // the test's data directory,
+  CurrentDir inTemp_{temp_.path()};  // the current one while it runs
+  fs::path dir_ = temp_.path();
 };
 
 // The text of a log record's fields, for messages and comparisons.

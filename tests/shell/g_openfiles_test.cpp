@@ -22,6 +22,7 @@
 #include "services/values/keys.h"
 #include "services/values/program_end.h"
 #include "services/values/text.h"
+#include "support/temp_dir.h"
 
 namespace quarv {
 namespace {
@@ -49,10 +50,6 @@ class OpenFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     resetRunState();  // nothing left behind by an earlier test
-    std::string tmpl = (fs::temp_directory_path() / "quarv-open-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    old = fs::current_path();
-    fs::current_path(dir);
     Settings s;
     s.dataPassword = "Secret";
     s.userPassword = "Password";
@@ -63,8 +60,6 @@ class OpenFiles : public ::testing::Test {
   void TearDown() override {
     closeAll();
     attachTerminal(nullptr);
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
   static void closeAll() {
     for (auto& f : dataFiles()) f.file.CLOSE();
@@ -97,7 +92,9 @@ class OpenFiles : public ::testing::Test {
     return texts;
   }
 
-  fs::path dir, old;
+  test::TempDir temp;                    // the test's own directory,
+  test::CurrentDir inTemp{temp.path()};  // the current one while it runs
+  fs::path dir = temp.path();
   HeadlessTerminal term;
 };
 

@@ -1,4 +1,5 @@
-// A fresh directory under /tmp for one test, removed with what it holds.
+// A fresh directory under /tmp for one test, removed with what it holds;
+// and a directory made the current one for a while.
 #pragma once
 
 #include <cstdlib>
@@ -26,6 +27,25 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// The current directory for the life of the object; the one before comes
+// back after it. A fixture holds a TempDir and then one of these, so that
+// it leaves its folder before the folder is removed.
+class CurrentDir {
+ public:
+  explicit CurrentDir(const std::filesystem::path& dir) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~CurrentDir() {
+    std::error_code ec;
+    std::filesystem::current_path(before_, ec);
+  }
+  CurrentDir(const CurrentDir&) = delete;
+  CurrentDir& operator=(const CurrentDir&) = delete;
+
+ private:
+  std::filesystem::path before_;
 };
 
 }  // namespace quarv::test

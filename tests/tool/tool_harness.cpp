@@ -32,14 +32,10 @@ std::string readFile(const fs::path& p) {
 }
 
 ToolDir::ToolDir() {
-  std::string t = (fs::temp_directory_path() / "quarvadm-test-XXXXXX").string();
-  root_ = mkdtemp(t.data());
   data_ = root_ / "data";
   fs::create_directory(data_);
   config_ = root_ / "config" / "quarvin" / "quarvin.conf";
 }
-
-ToolDir::~ToolDir() { fs::remove_all(root_); }
 
 ToolRun ToolDir::run(const std::vector<std::string>& args, const std::string& input) const {
   fs::path in = root_ / "stdin", out = root_ / "stdout", err = root_ / "stderr";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace quarv::test {
 
 struct ToolRun {
@@ -18,7 +20,6 @@ struct ToolRun {
 class ToolDir {
  public:
   ToolDir();
-  ~ToolDir();
   ToolDir(const ToolDir&) = delete;
   ToolDir& operator=(const ToolDir&) = delete;
 
@@ -33,7 +34,8 @@ class ToolDir {
   void init() const;
 
  private:
-  std::filesystem::path root_, data_, config_;
+  TempDir temp_;
+  std::filesystem::path root_ = temp_.path(), data_, config_;
 };
 
 std::string readFile(const std::filesystem::path& p);

@@ -8,7 +8,7 @@ namespace {
 
 TEST(SanitizedRecords, ABlankMemoIsReadInEveryWay) {
   TempDir tmp;
-  Tiny t(tmp.file("TINY.DAT"));
+  Tiny t((tmp / "TINY.DAT"));
   t.f.CREATE();
   ASSERT_EQ(ERRORCODE(), 0) << ERROR();
   const long blank = t.add("Blank", "B1", 1);
