@@ -56,14 +56,17 @@ using MadeNow = std::vector<const RecordFile*>;
 // Settings of another directory open none of its enciphered files. The
 // program says so in one sentence, in the stop window in place of "INVALID
 // ACCESS CODE", and again on standard error once the terminal is given
-// back, where it stays for the user to copy the path from. A file that
-// alone refuses keys that open the others is damaged: the usual stop.
-void stopIfWrongSettings(const RecordFile& file, const MadeNow& madeNow) {
-  if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return;
+// back, where it stays for the user to copy the path from; empty when that
+// is not why the file refused. A file that alone refuses keys that open
+// the others is damaged: the usual stop.
+std::string wrongSettings(const RecordFile& file, const MadeNow& madeNow) {
+  if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return "";
   static std::string sentence;
+  static const bool registered =
+      (std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); }), true);
+  (void)registered;
   sentence = wrongSettingsSentence(file.layout(), settings());
-  std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
-  stopExplained(sentence, file.layout().diskName);
+  return sentence;
 }
 
 // Another station that made or is rebuilding a shared file has it to
@@ -128,7 +131,8 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
       return;
     }
     default:
-      stopIfWrongSettings(file, madeNow);
+      if (std::string why = wrongSettings(file, madeNow); !why.empty())
+        stopExplained(why, file.layout().diskName);
       CHKERR();
   }
 }
@@ -170,8 +174,10 @@ void openShared(RecordFile& file, bool createWhenMissing, MadeNow& madeNow) {
   // Only the last SHARE decides: a file that is still not open after the
   // repair is not used.
   if (shared.ok()) return;
-  stopIfWrongSettings(file, madeNow);
-  const std::string text = name + ": " + ERROR();
+  // The stop dialogue even for settings of another directory: its keys
+  // stay those of every failure of USER and LOG.
+  const std::string why = wrongSettings(file, madeNow);
+  const std::string text = name + ": " + (why.empty() ? ERROR() : why);
   for (;;) stopDialogue(text);
 }
 

@@ -75,9 +75,11 @@ TEST(ProgramEndToEnd, AGarbageDataFileIsLoggedShownAndEndsWithOne) {
 }
 
 // New settings over a directory made with other ones: whichever file is
-// the first that they cannot open (one of the program's own, or the shared
-// user file), the stop window says why in one sentence and the program
-// leaves it on standard error too, with the whole path of the settings.
+// the first that they cannot open, the program says why in one sentence
+// and leaves it on standard error too, with the whole path of the
+// settings. For one of the program's own files that is the fatal window;
+// for the shared user file the stop dialogue, whose Enter shows it again
+// and whose Esc ends the program normally.
 TEST(ProgramEndToEnd, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
   for (bool ownFilesMade : {true, false}) {
     SCOPED_TRACE(ownFilesMade ? "DIRECT.DAT made" : "only USER.DAT made");
@@ -93,24 +95,53 @@ TEST(ProgramEndToEnd, SettingsOfAnotherDirectoryAreNamedInOneSentence) {
     ASSERT_EQ(inst.tool({"init", "--force"}), 0);
 
     PtySession s({QUARV3_PATH}, in(inst));
-    ASSERT_TRUE(s.waitForText("Press any key to exit to DOS")) << s.text();
-    ASSERT_TRUE(s.waitForText("QUARV_CONFIG")) << s.text();
-    EXPECT_NE(s.text().find(ownFilesMade ? "open DIRECT.DAT" : "open USER.DAT"), std::string::npos)
-        << s.text();
-    EXPECT_EQ(s.text().find("INVALID ACCESS CODE"), std::string::npos) << s.text();
-    EXPECT_NE(readFile(inst.file("ERROR.LOG")).find("INVALID ACCESS CODE"), std::string::npos);
-
-    s.send(" ");
-    EXPECT_EQ(exitCode(s.waitExit()), 1);
+    if (ownFilesMade) {
+      ASSERT_TRUE(s.waitForText("Press any key to exit to DOS")) << s.text();
+      ASSERT_TRUE(s.waitForText("QUARV_CONFIG")) << s.text();
+      EXPECT_NE(s.text().find("open DIRECT.DAT"), std::string::npos) << s.text();
+      EXPECT_EQ(s.text().find("INVALID ACCESS CODE"), std::string::npos) << s.text();
+      EXPECT_NE(readFile(inst.file("ERROR.LOG")).find("INVALID ACCESS CODE"), std::string::npos);
+      s.send(" ");
+      EXPECT_EQ(exitCode(s.waitExit()), 1);
+    } else {
+      const std::string stop = "Program Stop  'USER: The owner passwords of the settings";
+      ASSERT_TRUE(s.waitForText("Press Esc to quit program, Enter to continue")) << s.text();
+      EXPECT_TRUE(shows(s, stop)) << s.text();
+      s.send(kEnter);  // shown again
+      ASSERT_TRUE(s.waitForText("Press Esc to quit program, Enter to continue")) << s.text();
+      EXPECT_TRUE(shows(s, stop)) << s.text();
+      EXPECT_TRUE(s.running());
+      s.send(kEsc);
+      EXPECT_EQ(exitCode(s.waitExit()), 0);
+      EXPECT_FALSE(std::filesystem::exists(inst.file("ERROR.LOG")));
+    }
     expectRestored(s);
     s.pump(50);
     std::string shown = s.text();
     std::erase(shown, '\n');  // the line wraps at the terminal's edge
-    EXPECT_NE(shown.find("quarv3: The owner passwords of the settings file " +
-                         inst.config().string() + " do not open"),
-              std::string::npos)
+    EXPECT_NE(
+        shown.find("quarv3: The owner passwords of the settings file " + inst.config().string() +
+                   " do not open " + (ownFilesMade ? "DIRECT.DAT" : "USER.DAT")),
+        std::string::npos)
         << s.text();
   }
+}
+
+// A USER.DAT that is no record file at all, alone in its directory: the
+// stop dialogue too, never the fatal window.
+TEST(ProgramEndToEnd, AUserFileOfRandomBytesGetsTheStopDialogue) {
+  Installation inst;
+  std::string noise(32768, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+  std::ofstream(inst.file("USER.DAT"), std::ios::binary) << noise;
+  PtySession s({QUARV3_PATH}, in(inst));
+  ASSERT_TRUE(s.waitForText("Press Esc to quit program, Enter to continue")) << s.text();
+  EXPECT_TRUE(shows(s, "Program Stop  'USER: ")) << s.text();
+  EXPECT_FALSE(shows(s, "exit to DOS")) << s.text();
+  s.send("\x1b[27;5u");  // Ctrl-Esc, as a terminal with the CSI u protocol sends it
+  EXPECT_EQ(exitCode(s.waitExit()), 0);
+  expectRestored(s);
 }
 
 }  // namespace

@@ -54,6 +54,15 @@ TEST_F(DialogTest, StopDialogueReturnsOnEnterAndBeepsAtOtherKeys) {
   }
 }
 
+// A text too long for the screen shows as much as fits, still in quotes.
+TEST_F(DialogTest, StopDialogueCutsALongTextWithinItsQuotes) {
+  term.keys({key::Enter});
+  stopDialogue("USER: " + std::string(100, 'w') + " the end");
+  const std::string shown = "Program Stop  'USER: " + std::string(54, 'w') + "'";
+  ASSERT_EQ(shown.size(), 76u);  // the window's 80 columns less its frame and margins
+  EXPECT_TRUE(anyFrameShows(shown));
+}
+
 TEST_F(DialogTest, StopDialogueEndsTheProgramOnEscAndCtrlEsc) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int ending : {int(key::Esc), int(key::CtrlEsc)}) {

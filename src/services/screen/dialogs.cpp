@@ -126,7 +126,10 @@ void stopDialogue(std::string_view text) {
   const std::string prompt = "Press Esc to quit program, Enter to continue";
   std::string message = "Program Stop  '" + std::string(text) + "'";
   int cols = std::min(static_cast<int>(std::max(message.size(), prompt.size())) + 6, kCols);
-  message.resize(std::min(message.size(), static_cast<std::size_t>(cols - 4)));
+  if (message.size() > static_cast<std::size_t>(cols - 4)) {
+    message.resize(static_cast<std::size_t>(cols - 5));  // as much as fits, in its quotes
+    message += "'";
+  }
   Screen s{
       .rows = 7,
       .cols = cols,
