@@ -108,7 +108,8 @@ Outcome checkOne(DataFile& f) {
   const std::string disk(layout.diskName);
   // Shared, so that programs may go on working meanwhile; the check reads
   // one snapshot of the file. A program that has it to itself keeps it out.
-  f.file.SHARE();
+  // The outcome is told by the error code below, one failure at a time.
+  (void)f.file.SHARE();
   // In a folder that may not be written, access is denied to everyone.
   if (ERRORCODE() == err::AccessDenied && ::access(".", W_OK) == 0) {
     std::string who = processesUsing(f);
@@ -124,10 +125,8 @@ Outcome checkOne(DataFile& f) {
   int code = 0;
   {
     Progress progress("Checking " + disk);
-    progress.during("reading and comparing", records, [&](const ProgressHook& hook) {
-      f.file.verifyKeys(hook);
-      code = ERRORCODE();
-    });
+    progress.during("reading and comparing", records,
+                    [&](const ProgressHook& hook) { code = f.file.verifyKeys(hook).code(); });
   }
   // A broken seal is not mended by a rebuild: it is reported alone.
   std::string broken = code == 0 && layout.sealed ? sealProblem(f) : std::string();
@@ -183,7 +182,9 @@ void rebuildFile(const std::string& name) {
   loadOwnerPasswords();
   {
     Progress progress("Rebuilding " + std::string(f.layout().diskName));
-    progress.during("making the keys", 0, [&](const ProgressHook& hook) { f.file.BUILD(hook); });
+    progress.during("making the keys", 0, [&](const ProgressHook& hook) {
+      (void)f.file.BUILD(hook);  // the error code is looked at below, one failure at a time
+    });
   }
   if (ERRORCODE() == err::AccessDenied) {
     std::string who = processesUsing(f);

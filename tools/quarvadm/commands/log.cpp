@@ -72,8 +72,7 @@ void showLog(const LogQuery& q) {
   Progress progress("Reading " + std::string(f.layout().diskName), f.file.RECORDS());
   f.file.clearBuffer();
   LOG.ACCESSDATE = static_cast<std::int32_t>(since);
-  f.file.SET(LOGFILE.DATEKEY, keyValue);
-  check(f, "SET");
+  check(f, "SET", f.file.SET(LOGFILE.DATEKEY, keyValue));
 
   std::map<std::string, Counts> perUser;
   std::string table;
@@ -81,9 +80,8 @@ void showLog(const LogQuery& q) {
     table =
         "Date        Time      User        Program   Procedure                       "
         "Action  Denied  Level\n";
-  while (!f.file.isEOF()) {
-    f.file.NEXT();
-    check(f, "NEXT");
+  while (!endOfFile(f)) {
+    check(f, "NEXT", f.file.NEXT());
     progress.step();
     if (until && LOG.ACCESSDATE > until) break;
     if (!user.empty() && upper(clip(LOG.USERID.view())) != user) continue;

@@ -299,12 +299,12 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
     Batch batch(f);
     for (long done = 0; done < count; ++done) {
       maker->make(rng, done);
-      f.file.ADD();
-      if (ERRORCODE() == err::DuplicateKey)
+      const Status added = f.file.ADD();
+      if (added.is(err::DuplicateKey))
         throw ToolError(
             std::string(layout.diskName) +
             " already holds a record with the key value of a new one; seed an empty file.");
-      check(f, "ADD");
+      check(f, "ADD", added);
       progress.step();
     }
     progress.during("writing", count, [&](const ProgressHook&) { batch.commit(); });

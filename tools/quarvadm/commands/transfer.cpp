@@ -62,9 +62,8 @@ void exportFile(const std::string& name, const std::string& keyName) {
   Progress progress("Exporting " + std::string(layout.diskName), f.file.RECORDS());
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
-  while (!f.file.isEOF()) {
-    f.file.NEXT();
-    check(f, "NEXT");
+  while (!endOfFile(f)) {
+    check(f, "NEXT", f.file.NEXT());
     row.clear();
     for (auto& c : cols) row.push_back(csvValue(layout, f.record, f.memo, c));
     out.add(csvLine(row));
@@ -158,13 +157,13 @@ void checkAgainstFile(DataFile& f, const std::vector<Pending>& pending, Faults& 
       const KeyDef& key = layout.keys[k];
       loadRecordImage(f, pending[i].image);
       if (!key.unique || !keyEntry(layout, key, f.record)) continue;
-      f.file.GET(f.file.key(k));
-      if (ERRORCODE() == 0) {
+      const Status found = f.file.GET(f.file.key(k));
+      if (found.ok()) {
         faults.add(pending[i].line, std::string(layout.diskName) + " already holds this value of " +
                                         std::string(key.name));
         break;
       }
-      if (ERRORCODE() != err::RecordNotFound) check(f, "GET");
+      if (!found.is(err::RecordNotFound)) check(f, "GET", found);
     }
   }
 }
@@ -174,8 +173,7 @@ void addAll(DataFile& f, const std::vector<Pending>& pending, Progress& progress
   Batch batch(f);
   for (auto& p : pending) {
     loadRecordImage(f, p.image);
-    f.file.ADD();
-    if (ERRORCODE() != 0) {
+    if (const Status added = f.file.ADD(); !added) {
       std::string text = ERROR();
       throw ToolError("line " + std::to_string(p.line) + ": " + std::string(f.layout().diskName) +
                       ": ADD failed: " + text + "; nothing was added.");

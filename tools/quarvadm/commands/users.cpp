@@ -109,9 +109,9 @@ std::string levelNote(int level) {
 bool findUser(DataFile& f, const std::string& id) {
   f.file.clearBuffer();
   USR.USERID = id;
-  f.file.GET(USER.BY_USERID);
-  if (ERRORCODE() == err::RecordNotFound) return false;
-  check(f, "GET");
+  const Status found = f.file.GET(USER.BY_USERID);
+  if (found.is(err::RecordNotFound)) return false;
+  check(f, "GET", found);
   return true;
 }
 
@@ -138,10 +138,10 @@ void userAdd(const std::string& typedId, int level) {
     USR.PASSWORD = PASSWORD_SEALED;
     USR.LEVEL = static_cast<Byte>(level);
     USR.PWHASH = hash;
-    f.file.ADD();
-    if (ERRORCODE() == err::DuplicateKey)
+    const Status added = f.file.ADD();
+    if (added.is(err::DuplicateKey))
       throw ToolError("A user " + toUtf8(id) + " already exists in USER.DAT.");
-    check(f, "ADD");
+    check(f, "ADD", added);
   }
   f.file.CLOSE();
   std::printf("Added user %s with level %d%s\n", toUtf8(id).c_str(), level,
@@ -152,11 +152,9 @@ void userList() {
   loadOwnerPasswords();
   DataFile& f = userFile();
   openFile(f, IfMissing::Fail);
-  f.file.SET(USER.BY_USERID);
-  check(f, "SET");
-  while (!f.file.isEOF()) {
-    f.file.NEXT();
-    check(f, "NEXT");
+  check(f, "SET", f.file.SET(USER.BY_USERID));
+  while (!endOfFile(f)) {
+    check(f, "NEXT", f.file.NEXT());
     std::string user = toUtf8(USR.USERID.str());
     if (USR.LEVEL > kHighestUsableLevel)
       std::printf("%-10s %3d  %s\n", user.c_str(), USR.LEVEL, kLockedNote);
@@ -176,8 +174,7 @@ void userLevel(const std::string& typedId, int level) {
     Hold hold(f);
     if (!findUser(f, id)) noSuchUser(id);
     USR.LEVEL = static_cast<Byte>(level);
-    f.file.PUT();
-    check(f, "PUT");
+    check(f, "PUT", f.file.PUT());
   }
   f.file.CLOSE();
   std::printf("User %s now has level %d%s\n", toUtf8(USR.USERID.str()).c_str(), level,
@@ -200,8 +197,7 @@ void userPassword(const std::string& typedId) {
     if (!findUser(f, id)) noSuchUser(id);
     USR.PASSWORD = PASSWORD_SEALED;
     USR.PWHASH = hash;
-    f.file.PUT();
-    check(f, "PUT");
+    check(f, "PUT", f.file.PUT());
   }
   f.file.CLOSE();
   std::printf("Changed the password of user %s.\n", toUtf8(USR.USERID.str()).c_str());
@@ -231,8 +227,7 @@ void userRemove(const std::string& typedId) {
     Hold hold(f);
     if (!findUser(f, id)) noSuchUser(id);
     stored = USR.USERID.str();
-    f.file.DELETE();
-    check(f, "DELETE");
+    check(f, "DELETE", f.file.DELETE());
   }
   f.file.CLOSE();
   std::printf("Removed user %s.\n", toUtf8(stored).c_str());

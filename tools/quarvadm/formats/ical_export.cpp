@@ -100,11 +100,9 @@ void exportIcal(const std::string& name) {
   line("PRODID:-//QUARVIN//quarvadm//EN");
   line("CALSCALE:GREGORIAN");
   out.add(timezone);
-  APPTS.SET(APPTS.DATE_KEY);
-  check(f, "SET");
-  while (!APPTS.isEOF()) {
-    APPTS.NEXT();
-    check(f, "NEXT");
+  check(f, "SET", APPTS.SET(APPTS.DATE_KEY));
+  while (!endOfFile(f)) {
+    check(f, "NEXT", APPTS.NEXT());
     long date = APP.DATE;
     if (date < kFirstDate || date > kLastDate) continue;  // no day of the calendar
     std::string day = dateText(date);

@@ -320,16 +320,16 @@ class Placer {
     Day d;
     APPTS.clearBuffer();
     APP.DATE = static_cast<std::int32_t>(date);
-    APPTS.GET(APPTS.DATE_KEY);
-    if (ERRORCODE() == 0) {
+    const Status found = APPTS.GET(APPTS.DATE_KEY);
+    if (found.ok()) {
       d.existed = true;
       d.rec = APP;
-    } else if (ERRORCODE() == err::RecordNotFound) {
+    } else if (found.is(err::RecordNotFound)) {
       APPTS.clearBuffer();
       APP.DATE = static_cast<std::int32_t>(date);
       d.rec = APP;
     } else {
-      check(fileNamed("APPTS"), "GET");
+      check(fileNamed("APPTS"), "GET", found);
     }
     return days_.emplace(date, d).first->second;
   }
@@ -361,15 +361,12 @@ void writeDays(DataFile& f, std::map<long, Day>& days, int& written) {
     if (d.existed) {
       APPTS.clearBuffer();
       APP.DATE = static_cast<std::int32_t>(date);
-      APPTS.GET(APPTS.DATE_KEY);
-      check(f, "GET");
+      check(f, "GET", APPTS.GET(APPTS.DATE_KEY));
       APP = d.rec;
-      APPTS.PUT();
-      check(f, "PUT");
+      check(f, "PUT", APPTS.PUT());
     } else {
       APP = d.rec;
-      APPTS.ADD();
-      check(f, "ADD");
+      check(f, "ADD", APPTS.ADD());
     }
   }
   batch.commit();

@@ -605,9 +605,8 @@ void exportVcards(const std::string& name, const std::string& keyName) {
   key < 0 ? f.file.SET() : f.file.SET(f.file.key(key));
   check(f, "SET");
   Output out;
-  while (!f.file.isEOF()) {
-    f.file.NEXT();
-    check(f, "NEXT");
+  while (!endOfFile(f)) {
+    check(f, "NEXT", f.file.NEXT());
     out.add(cardOf(cards, layout, f, f.file.POINTER()));
   }
   out.flush();
@@ -654,11 +653,9 @@ void importVcards(const std::string& name, bool truncate) {
   // The records this installation gave UIDs to.
   std::map<std::string, long> pointers;
   if (existed) {
-    f.file.SET();
-    check(f, "SET");
-    while (!f.file.isEOF()) {
-      f.file.NEXT();
-      check(f, "NEXT");
+    check(f, "SET", f.file.SET());
+    while (!endOfFile(f)) {
+      check(f, "NEXT", f.file.NEXT());
       pointers.emplace(uidOf(layout, f.file.POINTER()), f.file.POINTER());
     }
   }
@@ -670,20 +667,17 @@ void importVcards(const std::string& name, bool truncate) {
     auto known = pointers.find(r.uid);
     if (known == pointers.end()) {
       loadRecordImage(f, r.image);
-      f.file.ADD();
-      check(f, "ADD");
+      check(f, "ADD", f.file.ADD());
       ++added;
       continue;
     }
-    f.file.GET(known->second);
-    check(f, "GET");
+    check(f, "GET", f.file.GET(known->second));
     if (recordImage(f) == r.image) {
       ++unchanged;
       continue;
     }
     loadRecordImage(f, r.image);
-    f.file.PUT();
-    check(f, "PUT");
+    check(f, "PUT", f.file.PUT());
     ++updated;
   }
   batch.commit();

@@ -53,6 +53,18 @@ void check(const DataFile& f, std::string_view operation) {
   throw ToolError(msg + ".");
 }
 
+void check(const DataFile& f, std::string_view operation, Status status) {
+  if (status.ok()) return;
+  setErrorCode(status.code());  // an operating system's text stays as it was
+  check(f, operation);
+}
+
+bool endOfFile(const DataFile& f) {
+  bool end = false;
+  check(f, "NEXT", f.file.atEOF(end));
+  return end;
+}
+
 void openFile(DataFile& f, IfMissing missing, Access access) {
   const FileLayout& layout = f.layout();
   bool shared = access == Access::Read || layout.name == "USER" || layout.name == "LOG";
@@ -69,8 +81,7 @@ void openFile(DataFile& f, IfMissing missing, Access access) {
   auto opened = [&] {
     check(f, shared ? "SHARE" : "OPEN");
     if (access == Access::Read) {
-      f.file.beginSnapshot();
-      check(f, "SHARE");
+      check(f, "SHARE", f.file.beginSnapshot());
     }
   };
   open();
@@ -81,8 +92,7 @@ void openFile(DataFile& f, IfMissing missing, Access access) {
   creatable.mayCreate = true;
   RecordFile maker(creatable, f.record, f.memo);
   maker.setCipherKey(f.file.cipherKey());
-  maker.CREATE();
-  check(f, "CREATE");
+  check(f, "CREATE", maker.CREATE());
   maker.CLOSE();
   open();
   opened();
@@ -112,22 +122,17 @@ void loadRecordImage(DataFile& f, std::string_view image) {
                 static_cast<std::size_t>(layout.memoSize()));
 }
 
-Hold::Hold(DataFile& f) : f_(f) {
-  f_.file.HOLD();
-  check(f_, "HOLD");
+Hold::Hold(DataFile& f) : f_(f) { check(f_, "HOLD", f_.file.HOLD()); }
+
+Hold::~Hold() {
+  (void)f_.file.RELEASE();  // a hold writes nothing: its end cannot lose anything
 }
 
-Hold::~Hold() { f_.file.RELEASE(); }
-
-Batch::Batch(DataFile& f) : f_(f) {
-  f_.file.beginBatch();
-  check(f_, "beginBatch");
-}
+Batch::Batch(DataFile& f) : f_(f) { check(f_, "beginBatch", f_.file.beginBatch()); }
 
 void Batch::commit() {
   open_ = false;
-  f_.file.endBatch();
-  check(f_, "endBatch");
+  check(f_, "endBatch", f_.file.endBatch());
 }
 
 Batch::~Batch() {

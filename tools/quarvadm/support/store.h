@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/files.h"
+#include "services/values/error.h"
 
 namespace quarv::adm {
 
@@ -42,6 +43,11 @@ std::string processesUsing(const DataFile& f);
 // Throws ToolError naming the file, the operation and the error text when
 // the last operation failed.
 void check(const DataFile& f, std::string_view operation);
+// The same for the status of that operation.
+void check(const DataFile& f, std::string_view operation, Status status);
+// The end test of a loop over the file in its current order: true at the
+// end; a read ahead that failed throws as check does.
+bool endOfFile(const DataFile& f);
 
 // The record's entry in the key, made by the record layer's own key
 // images, so that the tool orders and compares as the files do; nullopt
