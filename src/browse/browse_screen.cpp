@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/values/display.h"
+
 namespace quarv {
 namespace {
 
@@ -25,11 +27,11 @@ void addKeyHelp(std::vector<Item>& items, const BrowseKeyHelp& help) {
 }  // namespace
 
 Screen browseScreen(const BrowseList& list, Byte& bar) {
-  Screen s{.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = list.attr};
+  Screen s{.rows = kRows, .cols = kCols, .row = 1, .col = 1, .attr = list.attr};
   auto& items = s.items;
-  items.push_back(Box{.rows = 25, .cols = 80, .line = Line::Double, .attr = kFrameAttr});
+  items.push_back(Box{.rows = kRows, .cols = kCols, .line = Line::Double, .attr = kFrameAttr});
   for (int row : {3, 5, 23}) {
-    items.push_back(Divider{.row = row, .col = 1, .length = 80, .attr = kFrameAttr});
+    items.push_back(Divider{.row = row, .col = 1, .length = kCols, .attr = kFrameAttr});
   }
   // A bar of row 2 runs from the frame on row 1 to the divider on row 3, a
   // bar of row 4 from row 3 to row 5; where both meet on row 3, a cross.

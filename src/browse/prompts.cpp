@@ -6,6 +6,7 @@
 
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
+#include "services/values/display.h"
 #include "services/values/keys.h"
 
 namespace quarv {
@@ -15,12 +16,13 @@ void PAUSEMSG_(std::string_view text, std::uint8_t /*count*/) {
   // needs (the frame and one blank on each side), so that the text stays
   // readable whatever lies under it. A text too long for the frame takes
   // a whole row of its own.
-  std::string line(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+  std::string line(text.substr(0, std::min<std::size_t>(text.size(), kCols)));
   const int length = static_cast<int>(line.size());
-  Screen notice{.rows = 1, .cols = 80, .row = 12, .col = 1, .attr = 0x4F};
+  Screen notice{.rows = 1, .cols = kCols, .row = 12, .col = 1, .attr = 0x4F};
   if (length <= 76) {
     int width = std::max(length + 4, 24);
-    notice = Screen{.rows = 3, .cols = width, .row = 12, .col = (80 - width) / 2 + 1, .attr = 0x4F};
+    notice =
+        Screen{.rows = 3, .cols = width, .row = 12, .col = (kCols - width) / 2 + 1, .attr = 0x4F};
     notice.items.push_back(Box{.rows = 3, .cols = width});
   }
   notice.items.push_back(

@@ -1,6 +1,7 @@
 #include "extensions/mouse_kit.h"
 
 #include "services/terminal/mouse_report.h"
+#include "services/values/display.h"
 #include "services/values/keys.h"
 
 namespace quarv {
@@ -64,7 +65,8 @@ std::vector<int> MouseKit::keystrokes(const MouseReport& r) {
     }
     if (r.action == MouseReport::Motion || r.action == MouseReport::Wheel) return out;
     if (r.button == 0) {
-      if (r.action == MouseReport::Press && r.row >= 1 && r.row <= 25 && r.col >= 1 && r.col <= 80)
+      if (r.action == MouseReport::Press && r.row >= 1 && r.row <= kRows && r.col >= 1 &&
+          r.col <= kCols)
         out.push_back(key::point(r.row, r.col));
       return out;
     }

@@ -8,6 +8,7 @@
 #include "services/screen/open_screen.h"
 #include "services/settings/settings.h"
 #include "services/values/cp437.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -167,7 +168,7 @@ void tellReportProblem(std::string_view text) {
   Screen notice{.rows = rows,
                 .cols = width,
                 .row = (25 - rows) / 2 + 1,
-                .col = (80 - width) / 2 + 1,
+                .col = (kCols - width) / 2 + 1,
                 .attr = 0x74};
   notice.items.push_back(Box{.rows = rows, .cols = width});
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "services/records/plain_file.h"
 #include "services/screen/open_screen.h"
 #include "services/values/dates.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
@@ -37,9 +38,9 @@ class CurrentJob {
 };
 
 // The one-row window over row 25.
-Text<80> statusText;
+Text<kCols> statusText;
 const Screen kStatusLine{.rows = 1,
-                         .cols = 80,
+                         .cols = kCols,
                          .row = 25,
                          .col = 1,
                          .attr = 0x70,
@@ -49,7 +50,7 @@ class StatusLine {
  public:
   StatusLine() : scr_(kStatusLine) {}
   void show(std::string_view text) {
-    statusText = centre(text, 80);
+    statusText = centre(text, kCols);
     scr_.showDisplays();
   }
 

@@ -18,6 +18,7 @@
 #include "services/screen/console.h"
 #include "services/screen/cp437.h"
 #include "services/screen/keyboard.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
@@ -41,8 +42,8 @@ const Screen& viewScreen() {
       .items = {
           Pass{.row = 1, .col = 1},  // field 1
           Entry{.row = 1, .col = 13, .var = searchText, .format = Format::text(25), .left = true},
-          Display{.row = 1, .col = 2, .var = GLO.MESSAGE, .format = Format::text(78)},
-          Paint{.row = kTextTop, .col = 1, .rows = kPageLines, .cols = 80, .attr = kTextArea},
+          Display{.row = 1, .col = 2, .var = GLO.MESSAGE, .format = Format::text(kCols - 2)},
+          Paint{.row = kTextTop, .col = 1, .rows = kPageLines, .cols = kCols, .attr = kTextArea},
           Label{.row = 25, .col = 2, .text = "Rows"},
           Display{.row = 25, .col = 7, .var = rowsField, .format = Format::text(11)},
           Label{.row = 25, .col = 20, .text = "Columns"},
@@ -57,7 +58,29 @@ const Screen& viewScreen() {
   return s;
 }
 
-const Screen& helpWindow() {
+}  // namespace
+
+// The viewer's keys, each with its step and its line in the help window:
+// the key loop (act) and the help window both read this one table.
+const Viewer::KeyAction Viewer::kKeys[] = {
+    {key::Up, &Viewer::up, {3, "Up", false, '\x18', "Move up one Line"}},
+    {key::Down, &Viewer::down, {4, "Down", false, '\x19', "Move down one line"}},
+    {key::Right, &Viewer::right, {5, "Right", false, '\x1A', "Move 10 spaces to the right"}},
+    {key::Left, &Viewer::left, {6, "Left", false, '\x1B', "Move 10 spaces to the left"}},
+    {key::PgUp, &Viewer::pageUp, {7, "PgUp", false, 0, "Move up one screen"}},
+    {key::PgDn, &Viewer::pageDown, {8, "PgDn", false, 0, "Move down one screen"}},
+    {key::Home, &Viewer::toLeftSide, {9, "Home", false, 0, "Move to left side of report"}},
+    {key::End, &Viewer::toEnd, {10, "End", false, 0, "Move to right side of report"}},
+    {key::CtrlPgUp, &Viewer::toTop, {11, "PgUp", true, 0, "Move to top of report"}},
+    {key::CtrlPgDn, &Viewer::toBottom, {12, "PgDn", true, 0, "Move to bottom of report"}},
+    {key::ctrl('s'), &Viewer::searchAsked, {14, "S", false, 0, "Search"}},
+    {key::ctrl('n'), &Viewer::searchAgain, {15, "N", false, 0, "Next occurance (Search again)"}},
+    {key::Esc, nullptr, {17, "Esc", false, 0, "Exit"}},
+    {key::CtrlEsc, nullptr, {}},
+    {key::F(1), &Viewer::help, {}},
+};
+
+const Screen& Viewer::helpWindow() {
   static const Screen s = [] {
     constexpr std::uint8_t kKey = 0x3F;
     Screen w{.rows = 21, .cols = 50, .row = 3, .col = 17, .attr = 0x30};
@@ -70,32 +93,13 @@ const Screen& helpWindow() {
     items.push_back(Paint{.row = 21, .col = 3, .rows = 1, .cols = 46, .attr = 0x07});
     items.push_back(Paint{.row = 1, .col = 49, .rows = 1, .cols = 2, .attr = 0x00});
     items.push_back(Paint{.row = 21, .col = 1, .rows = 1, .cols = 2, .attr = 0x00});
-    const struct {
-      int row;
-      bool ctrl;
-      const char* key;
-      char arrow;  // 0: none
-      const char* text;
-    } rows[] = {
-        {3, false, "Up", '\x18', "Move up one Line"},
-        {4, false, "Down", '\x19', "Move down one line"},
-        {5, false, "Right", '\x1A', "Move 10 spaces to the right"},
-        {6, false, "Left", '\x1B', "Move 10 spaces to the left"},
-        {7, false, "PgUp", 0, "Move up one screen"},
-        {8, false, "PgDn", 0, "Move down one screen"},
-        {9, false, "Home", 0, "Move to left side of report"},
-        {10, false, "End", 0, "Move to right side of report"},
-        {11, true, "PgUp", 0, "Move to top of report"},
-        {12, true, "PgDn", 0, "Move to bottom of report"},
-        {14, false, "S", 0, "Search"},
-        {15, false, "N", 0, "Next occurance (Search again)"},
-        {17, false, "Esc", 0, "Exit"},
-    };
-    for (const auto& r : rows) {
-      if (r.ctrl) items.push_back(Label{.row = r.row, .col = 4, .text = "^", .attr = kKey});
-      items.push_back(Label{.row = r.row, .col = 5, .text = r.key, .attr = kKey});
-      if (r.arrow) items.push_back(Label{.row = r.row, .col = 11, .text = {'(', r.arrow, ')'}});
-      items.push_back(Label{.row = r.row, .col = 17, .text = r.text});
+    for (const KeyAction& k : kKeys) {
+      const HelpLine& h = k.help;
+      if (h.row == 0) continue;
+      if (h.ctrl) items.push_back(Label{.row = h.row, .col = 4, .text = "^", .attr = kKey});
+      items.push_back(Label{.row = h.row, .col = 5, .text = h.key, .attr = kKey});
+      if (h.arrow) items.push_back(Label{.row = h.row, .col = 11, .text = {'(', h.arrow, ')'}});
+      items.push_back(Label{.row = h.row, .col = 17, .text = h.text});
     }
     items.push_back(Label{.row = 19, .col = 11, .text = "^ means press with ["});
     items.push_back(Label{.row = 19, .col = 31, .text = "Ctrl", .attr = kKey});
@@ -104,8 +108,6 @@ const Screen& helpWindow() {
   }();
   return s;
 }
-
-}  // namespace
 
 Viewer::Viewer() = default;
 Viewer::~Viewer() { end(); }
@@ -168,19 +170,19 @@ void Viewer::showStatus() {
   if (bottom_ < top_) rows = "0-0";                                 // no lines
   if (rows.size() > rowsField.size()) rows = std::to_string(top_);  // too long for the field
   rowsField = rows;
-  columnsField = std::to_string(left_) + "-" + std::to_string(left_ + 79);
+  columnsField = std::to_string(left_) + "-" + std::to_string(left_ + kCols - 1);
   screen_->showDisplays();
 }
 
 void Viewer::showNow(std::string_view message) {
   std::string text(message);
-  text.resize(78, ' ');
+  text.resize(kCols - 2, ' ');
   write(1, 2, text, kNormal);
 }
 
 void Viewer::drawLine(int row, const LineText& line) {
-  std::string shown(80, ' ');
-  for (int i = 0; i < 80; ++i) {
+  std::string shown(kCols, ' ');
+  for (int i = 0; i < kCols; ++i) {
     int column = left_ - 1 + i;
     if (column < kLineWidth) shown[i] = line[column];
   }
@@ -197,7 +199,7 @@ void Viewer::drawPage() {
     drawLine(kTextTop + drawn, *line);
   }
   for (int row = kTextTop + drawn; row < kTextTop + kPageLines; ++row)
-    write(row, 1, std::string(80, ' '), kTextArea);
+    write(row, 1, std::string(kCols, ' '), kTextArea);
 }
 
 void Viewer::up() {
@@ -209,7 +211,7 @@ void Viewer::up() {
   --top_;
   const LineText* line = cache_.fetch(top_);
   if (!line) return drawPage();
-  scroll(kTextTop, 1, kPageLines, 80, -1);
+  scroll(kTextTop, 1, kPageLines, kCols, -1);
   drawLine(kTextTop, *line);
 }
 
@@ -221,7 +223,7 @@ void Viewer::down() {
   }
   ++top_;
   ++bottom_;
-  scroll(kTextTop, 1, kPageLines, 80, 1);
+  scroll(kTextTop, 1, kPageLines, kCols, 1);
   drawLine(kTextTop + kPageLines - 1, *line);
 }
 
@@ -311,72 +313,62 @@ void Viewer::help() {
   ask();
 }
 
+void Viewer::toTop() {
+  if (top_ > 1) {
+    top_ = 1;
+    drawPage();
+  }
+  GLO.MESSAGE = "*** Start of Report ***";
+}
+
+void Viewer::toBottom() {
+  cache_.fetch(kLastLine);  // reads and numbers every line that is left
+  top_ = lastPageTop();
+  drawPage();
+  GLO.MESSAGE = "*** End of Report ***";
+}
+
+void Viewer::toLeftSide() {
+  if (left_ > 1) {
+    left_ = 1;
+    drawPage();
+  }
+}
+
+void Viewer::right() {
+  if (left_ < kRightmost) {
+    left_ += 10;
+    drawPage();
+  }
+}
+
+void Viewer::left() {
+  if (left_ > 1) {
+    left_ -= 10;
+    drawPage();
+  }
+}
+
+void Viewer::searchAsked() {
+  if (askSearchText()) search();
+}
+
+void Viewer::searchAgain() {
+  if (searchText.blank() && !askSearchText()) return;
+  search();
+}
+
 bool Viewer::act(int k) {
   stepStart_ = std::chrono::steady_clock::now();
   lines_.newStep();
-  switch (k) {
-    case key::Up:
-      up();
-      break;
-    case key::Down:
-      down();
-      break;
-    case key::PgUp:
-      pageUp();
-      break;
-    case key::PgDn:
-      pageDown();
-      break;
-    case key::CtrlPgUp:
-      if (top_ > 1) {
-        top_ = 1;
-        drawPage();
-      }
-      GLO.MESSAGE = "*** Start of Report ***";
-      break;
-    case key::CtrlPgDn:
-      cache_.fetch(kLastLine);  // reads and numbers every line that is left
-      top_ = lastPageTop();
-      drawPage();
-      GLO.MESSAGE = "*** End of Report ***";
-      break;
-    case key::Home:
-      if (left_ > 1) {
-        left_ = 1;
-        drawPage();
-      }
-      break;
-    case key::End:
-      toEnd();
-      break;
-    case key::Right:
-      if (left_ < kRightmost) {
-        left_ += 10;
-        drawPage();
-      }
-      break;
-    case key::Left:
-      if (left_ > 1) {
-        left_ -= 10;
-        drawPage();
-      }
-      break;
-    case key::ctrl('s'):
-      if (askSearchText()) search();
-      break;
-    case key::ctrl('n'):
-      if (searchText.blank() && !askSearchText()) break;
-      search();
-      break;
-    case key::F(1):
-      help();
-      break;
-    case key::Esc:
-    case key::CtrlEsc:
+  const auto action = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                   [k](const KeyAction& a) { return a.code == k; });
+  if (action != std::end(kKeys)) {
+    if (action->step == nullptr) {
       end();
       return false;
-    default:
-      break;
+    }
+    (this->*action->step)();
   }
   if (lines_.stopped()) GLO.MESSAGE = kStopped;
   return true;

@@ -47,6 +47,23 @@ class Viewer {
   const LineCache& cache() const { return cache_; }
 
  private:
+  // One key: its step (nullptr: the key ends the viewer) and its line in
+  // the help window (row 0: not listed there).
+  struct HelpLine {
+    int row = 0;
+    const char* key = "";
+    bool ctrl = false;  // shown as "^" before the key
+    char arrow = 0;     // shown in brackets after it; 0: none
+    const char* text = "";
+  };
+  struct KeyAction {
+    int code;
+    void (Viewer::*step)();
+    HelpLine help;
+  };
+  static const KeyAction kKeys[];
+  static const Screen& helpWindow();
+
   bool begin(int maxSlots);
   bool stopKeyTyped();
   void drawPage();
@@ -55,7 +72,14 @@ class Viewer {
   void down();
   void pageUp();
   void pageDown();
+  void toTop();
+  void toBottom();
+  void toLeftSide();
   void toEnd();
+  void right();
+  void left();
+  void searchAsked();          // Ctrl-S: a text asked for, then searched
+  void searchAgain();          // Ctrl-N: the text of the last search, or asked for
   LineNo lastPageTop() const;  // the top of a full last page of the lines known
   bool askSearchText();
   void search();

@@ -7,6 +7,7 @@
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/values/dates.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 
 namespace quarv {
@@ -17,7 +18,7 @@ namespace {
 // double frame.
 const Screen kDenied{
     .rows = 25,
-    .cols = 80,
+    .cols = kCols,
     .row = 1,
     .col = 1,
     .attr = 0x17,

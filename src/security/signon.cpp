@@ -16,6 +16,7 @@
 #include "services/screen/keyboard.h"
 #include "services/screen/open_screen.h"
 #include "services/values/dates.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
 #include "services/values/text.h"
@@ -40,13 +41,13 @@ constexpr int kBeforeId = 1, kIdField = 2, kBeforePassword = 3, kPasswordKeys = 
 // columns 6 to 75, with the title on row 7.
 const Screen kSignon{
     .rows = 25,
-    .cols = 80,
+    .cols = kCols,
     .row = 1,
     .col = 1,
     .attr = 0x07,
     .items = {
-        Paint{.row = 1, .col = 1, .rows = 4, .cols = 80, .attr = 0x3B},
-        Box{.row = 1, .col = 1, .rows = 4, .cols = 80, .line = Line::Double},
+        Paint{.row = 1, .col = 1, .rows = 4, .cols = kCols, .attr = 0x3B},
+        Box{.row = 1, .col = 1, .rows = 4, .cols = kCols, .line = Line::Double},
         Paint{.row = 6, .col = 6, .rows = 13, .cols = 70, .attr = 0x31},
         Box{.row = 6, .col = 6, .rows = 13, .cols = 70, .line = Line::Double},
         Divider{.row = 8, .col = 6, .length = 70},

@@ -16,6 +16,7 @@
 #include "services/screen/dialogs.h"
 #include "services/settings/settings.h"
 #include "services/values/dates.h"
+#include "services/values/display.h"
 #include "services/values/error.h"
 #include "services/values/text.h"
 
@@ -34,7 +35,7 @@ const char* mouseMessage(int status) {
   }
 }
 
-void centred(int row, const std::string& text) { write(row, 1, centre(text, 80)); }
+void centred(int row, const std::string& text) { write(row, 1, centre(text, kCols)); }
 
 // Nothing waits for a key while the files open: each notice is handed to
 // the terminal at once, so that the user sees which file is being worked on.
@@ -47,7 +48,7 @@ void rebuildNotice(const std::string& name) {
 
 void endRebuildNotice() {
   setColors(7, 0);
-  blank(25, 1, 1, 80);
+  blank(25, 1, 1, kCols);
 }
 
 // The files this run made, with the keys in force.
@@ -208,7 +209,7 @@ void G_OPENFILES() {
   centred(12, mouseMessage(GLO.MOUSESTATUS));
   present();  // the message is seen as the beep sounds
   if (GLO.MOUSESTATUS != 0) beep();
-  blank(25, 1, 1, 80);
+  blank(25, 1, 1, kCols);
 
   refuseSharedOnNetwork();
   // Every file gets the key of its kind, and the settings keep no password.

@@ -1,6 +1,7 @@
 // MAIN_MENU: the menu bar over the top seven rows. Leaving it ends the
 // program.
 #include "data/globals.h"
+#include "services/values/display.h"
 #include "shell/menus.h"
 
 namespace quarv {
@@ -9,14 +10,14 @@ namespace {
 Text<32> choice;
 
 const Screen kMainMenu{.rows = 7,
-                       .cols = 80,
+                       .cols = kCols,
                        .row = 1,
                        .col = 1,
                        .attr = 0x1F,
                        .help = "MAINMENU",
                        .items = {
-                           Box{.rows = 7, .cols = 80, .line = Line::Double},
-                           Divider{.row = 5, .col = 1, .length = 80},
+                           Box{.rows = 7, .cols = kCols, .line = Line::Double},
+                           Divider{.row = 5, .col = 1, .length = kCols},
                            Label{.row = 2, .col = 5, .text = "QUARVIN-SINGLE USER/LAPTOP"},
                            Label{.row = 2, .col = 52, .text = "VERSION   Version 2.0S"},
                            Label{.row = 3, .col = 62, .text = "F1"},

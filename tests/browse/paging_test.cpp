@@ -1,6 +1,7 @@
 // The browse's pages: the empty list, short lists, the page edges, the
 // page keys.
 #include "browse_fixture.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -11,6 +12,36 @@ class Paging : public BrowseTest {
  protected:
   BrowseList list = directoryByLastName("SHO_PAGING");
 };
+
+// A read that fails is no end of the list: a page, the next page or the
+// locator that meets one ends the program through the error check, never
+// a list that looks short or a bar on the last record.
+TEST_F(Paging, AReadThatFailsEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  addNumbered(40);
+  const struct {
+    const char* what;
+    int code;
+    long after;  // rows read well before it (the first page reads 16)
+    std::vector<int> keys;
+  } cases[] = {
+      {"the first page, locked", err::RecordHeld, 5, {}},
+      {"the next page, the disk", err::OsError, 20, {PgDn}},
+      {"the previous page, damaged", err::InvalidDataFile, 36, {PgDn, PgUp}},
+      {"the locator, locked", err::RecordHeld, 16, {'N'}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          term.keys(c.keys);
+          DIRECT.injectReadFault(c.code, c.after);
+          browse(list);
+        },
+        ::testing::ExitedWithCode(1), errorLogLineOf(c.code, ""))
+        << c.what;
+  }
+}
 
 TEST_F(Paging, EmptyFileOpensTheAddFormAndCancellingEndsTheBrowse) {
   form.then(TestForm::cancel());

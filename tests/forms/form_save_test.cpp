@@ -13,6 +13,7 @@
 #include "forms/forms.h"
 #include "services/values/program_end.h"
 #include "services/values/text.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -379,6 +380,26 @@ TEST_F(SaveTest, AHoldThatCannotBeHadEndsTheProgramThroughTheErrorCheck) {
         open(UP_DIRECTOR2, 2, DIRECT, p);
       },
       testing::ExitedWithCode(1), "\"26/01/05\",\" 9:05\",43,\"RECORD IS ALREADY HELD\",\"\"");
+}
+
+// The record read again under the hold is the one the save compares: a
+// read that fails there (a disk that fails, a damaged page) is no conflict
+// and no missing record, and nothing is written.
+TEST_F(SaveTest, AReadThatFailsAtTheSaveEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  long p = seed(directRecord("Smith"));
+  for (int code : {err::OsError, err::InvalidDataFile}) {
+    EXPECT_EXIT(
+        {
+          showErrorLogAtEnd();
+          term.type("X").then([&] { DIRECT.injectReadFault(code); }).key(key::F(10));
+          open(UP_DIRECTOR2, 2, DIRECT, p);
+        },
+        testing::ExitedWithCode(1), errorLogLineOf(code, ""))
+        << code;
+    Station<DirRecord> s = directStation();
+    EXPECT_EQ(s.all().at(0), directRecord("Smith"));
+  }
 }
 
 }  // namespace

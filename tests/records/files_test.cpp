@@ -268,6 +268,50 @@ TEST_F(Files, AReadThatFailsIsAnErrorInEveryOrderNeverAnEnd) {
   }
 }
 
+// A file whose storage failed stays failed: every operation gives that
+// failure at once and nothing is written, until CLOSE and a new OPEN. A
+// refusal (a lock held for one read) is not kept.
+TEST_F(Files, AStorageFailureIsKeptUntilTheFileIsClosed) {
+  makeFile(5);
+  struct Case {
+    const char* what;
+    int code;
+    bool kept;
+  };
+  for (const Case c :
+       {Case{"the disk", err::OsError, true}, Case{"a damaged page", err::InvalidDataFile, true},
+        Case{"a lock for one read", err::RecordHeld, false}}) {
+    ASSERT_TRUE(t.f.OPEN()) << ERROR();
+    ASSERT_TRUE(t.f.SET(t.byName));
+    t.f.injectReadFault(c.code, 2);
+    EXPECT_TRUE(t.f.NEXT());
+    EXPECT_TRUE(t.f.NEXT());
+    bool end = false;
+    EXPECT_EQ(t.f.atEOF(end).code(), c.code) << c.what;
+    EXPECT_TRUE(end) << c.what;  // a loop ends, and its status says why
+    EXPECT_EQ(t.f.GET(1).code(), c.kept ? c.code : 0) << c.what;
+    EXPECT_EQ(t.f.failure().code(), c.kept ? c.code : 0) << c.what;
+    t.set("ADDED", "ADD", 99);
+    EXPECT_EQ(t.f.ADD().code(), c.kept ? c.code : 0) << c.what;
+    EXPECT_EQ(t.f.SET().code(), c.kept ? c.code : 0) << c.what;
+    EXPECT_EQ(ERRORCODE(), c.kept ? c.code : 0) << c.what;  // for the screens that show it
+    t.f.injectReadFault(0);
+    t.f.CLOSE();
+    EXPECT_TRUE(t.f.failure()) << c.what;
+    ASSERT_TRUE(t.f.OPEN()) << ERROR();
+    long count = 0;
+    EXPECT_TRUE(t.f.RECORDS(count));
+    EXPECT_EQ(count, c.kept ? 5 : 6) << c.what;  // the failed file wrote nothing
+    if (!c.kept) {
+      t.f.clearBuffer();
+      t.r.NAME = "ADDED";
+      ASSERT_TRUE(t.f.GET(t.byName));
+      ASSERT_TRUE(t.f.DELETE());
+    }
+    t.f.CLOSE();
+  }
+}
+
 // In a folder that may not be written the engine cannot make the file's
 // log beside it: that is access denied, not a missing file.
 TEST_F(Files, AFolderThatMayNotBeWrittenIsAccessDeniedNotAMissingFile) {

@@ -1,7 +1,10 @@
 // Plain files: text by lines, comma-separated lines, fixed-length records,
 // names.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "services/records/plain_file.h"
@@ -24,6 +27,38 @@ TEST_F(PlainFiles, NamesHoldOnlyTheCharactersOfDosNamesAndSlashes) {
     EXPECT_EQ(checkFileName(bad), 13) << bad;
     EXPECT_EQ(ERROR(), "INVALID DATA");
   }
+}
+
+// A text file whose write failed stays failed until it is closed: no line
+// lands after the gap, even once the disk would take it again. Here the
+// room runs out at a file size limit that is then lifted.
+TEST_F(PlainFiles, AWriteThatFailedIsKeptUntilTheFileIsClosed) {
+  const std::string name = (tmp / "OUT.TXT");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    TextWriter w;
+    if (!w.create(name)) ::_exit(10);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t was = limit.rlim_cur;
+    limit.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (w.writeLine("more than eight").code() != err::OsError) ::_exit(11);
+    limit.rlim_cur = was;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (w.writeLine("after").code() != err::OsError) ::_exit(12);
+    if (!w.close()) ::_exit(13);
+    if (!w.append(name) || !w.writeLine("again") || !w.close()) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readAll(name),
+            "more tha"
+            "again\r\n");
 }
 
 TEST_F(PlainFiles, TextLinesAndCommaSeparatedLines) {

@@ -3,7 +3,9 @@
 // searching, the cache and the index.
 #include "reports/view.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "reports/view_fixture.h"
 #include "services/screen/cp437.h"
 #include "services/values/program_end.h"
+#include "support/error_check_end.h"
 
 namespace quarv::view {
 namespace {
@@ -542,6 +545,36 @@ TEST_F(ViewTest, IndexThatCannotBeMadeEndsTheProgramAtItsLocation) {
   std::ifstream in(saved);
   std::string screen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(screen.find("VIEW_/177"), std::string::npos);
+}
+
+// From now on every read of the open file at `path` fails, as on a disk
+// that can no longer be read: its descriptor is swapped for one that may
+// only be written.
+void breakReadsOf(const fs::path& path) {
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec) != path) continue;
+    int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writeOnly, 0);
+    ASSERT_GE(::dup2(writeOnly, std::stoi(e.path().filename().string())), 0);
+    ::close(writeOnly);
+  }
+}
+
+// A report that cannot be read further while the viewer shows it ends the
+// program through the error check at the reading's location, never as a
+// report that looks shorter than it is.
+TEST_F(ViewTest, AReportThatCannotBeReadFurtherEndsTheProgramAtItsLocation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  report(numberedLines(100000));  // many reading windows long
+  EXPECT_EXIT(
+      {
+        test::showErrorLogAtEnd();
+        start();
+        breakReadsOf(fs::canonical(dir / "REPORT.TXT"));
+        press(key::CtrlPgDn);  // to the end: new lines are read
+      },
+      ::testing::ExitedWithCode(1), test::errorLogLineOf(err::OsError, "VIEW_/607"));
 }
 
 }  // namespace
