@@ -1,6 +1,8 @@
 // `quarvadm check` on a staff directory of 1,000,000 records against the
-// database engine's own `PRAGMA integrity_check` on the same file, in the
-// same run, taken in turns so that both see the same machine load.
+// database engine's own `PRAGMA quick_check` (every page read once) and
+// `PRAGMA integrity_check` on the same file, in the same run, taken in
+// turns so that all see the same machine load. QUARVADM_BEFORE=PATH times
+// another build of the tool too (before and after a change).
 //
 // The directory is made once in $QUARV_BENCH_DIR (default
 // /tmp/quarv-check-bench) with `quarvadm init` and `quarvadm seed DIRECT
@@ -33,10 +35,10 @@ std::string quoted(const std::string& s) {
   return q + "'";
 }
 
-int runTool(const fs::path& dir, const std::string& args) {
+int runTool(const fs::path& dir, const std::string& args, const char* tool = QUARVADM_PATH) {
   std::string cmd = "cd " + quoted(dir.string()) +
                     " && QUARV_CONFIG=" + quoted((dir / "quarvin.conf").string()) + " " +
-                    quoted(QUARVADM_PATH) + " --quiet " + args + " >/dev/null";
+                    quoted(tool) + " --quiet " + args + " >/dev/null";
   return std::system(cmd.c_str());
 }
 
@@ -53,16 +55,17 @@ std::string directKey(const quarv::Settings& s) {
   return quarv::findDataFile("DIRECT")->file.cipherKey()->pragmaText();
 }
 
-// The engine's integrity check through its own library, keyed as the
-// record layer keys the file.
-bool integrityCheck(const fs::path& file, const std::string& key) {
+// The engine's check (quick_check or integrity_check) through its own
+// library, keyed as the record layer keys the file.
+bool engineCheck(const fs::path& file, const std::string& key, const std::string& pragma) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
   ok = ok && sqlite3_key_v2(db, "main", key.data(), static_cast<int>(key.size())) == SQLITE_OK;
   ok = ok &&
        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
-  ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK;
+  const std::string sql = "PRAGMA " + pragma;
+  ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
   int rows = 0;
   while (ok && sqlite3_step(s) == SQLITE_ROW) {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -91,19 +94,37 @@ int main() {
   }
   const std::string key = directKey(quarv::readSettings(dir / "quarvin.conf"));
 
-  std::vector<double> tool, engine;
+  const char* before = std::getenv("QUARVADM_BEFORE");
+  std::vector<double> tool, old, quick, integrity;
   for (int round = 0; round < 3; ++round) {
     tool.push_back(seconds([&] {
       if (runTool(dir, "check") != 0) std::printf("quarvadm check failed\n");
     }));
-    engine.push_back(seconds([&] {
-      if (!integrityCheck(dir / "DIRECT.DAT", key)) std::printf("integrity_check failed\n");
+    if (before) {
+      old.push_back(seconds([&] {
+        if (runTool(dir, "check", before) != 0) std::printf("the other quarvadm check failed\n");
+      }));
+    }
+    quick.push_back(seconds([&] {
+      if (!engineCheck(dir / "DIRECT.DAT", key, "quick_check")) std::printf("quick_check failed\n");
     }));
-    std::printf("round %d: quarvadm check %.2f s, PRAGMA integrity_check %.2f s\n", round + 1,
-                tool.back(), engine.back());
+    integrity.push_back(seconds([&] {
+      if (!engineCheck(dir / "DIRECT.DAT", key, "integrity_check"))
+        std::printf("integrity_check failed\n");
+    }));
+    std::printf("round %d: quarvadm check %.2f s", round + 1, tool.back());
+    if (before) std::printf(", before %.2f s", old.back());
+    std::printf(", PRAGMA quick_check %.2f s, PRAGMA integrity_check %.2f s\n", quick.back(),
+                integrity.back());
   }
-  double t = median(tool), e = median(engine);
-  std::printf("median: quarvadm check %.2f s, PRAGMA integrity_check %.2f s, ratio %.2f\n", t, e,
-              t / e);
+  const double t = median(tool), q = median(quick), i = median(integrity);
+  std::printf("median: quarvadm check %.2f s, quick_check %.2f s, integrity_check %.2f s\n", t, q,
+              i);
+  std::printf("quarvadm check: %.2f x quick_check, %.2f x integrity_check\n", t / q, t / i);
+  if (before) {
+    const double b = median(old);
+    std::printf("before: quarvadm check %.2f s, %.2f x quick_check, %.2f x integrity_check\n", b,
+                b / q, b / i);
+  }
   return 0;
 }

@@ -241,6 +241,7 @@ struct Key {
   double cpuMicros;
   long writes;
   long bytes;
+  long reads;  // read calls: the key's own, and pages the engine read
 };
 
 std::vector<std::string> withConfig(const fs::path& dir, std::vector<std::string> env) {
@@ -277,7 +278,7 @@ class Program {
     Counters after = counters(pid);
     session_.pump(5);
     return {after.cpuMicros - before.cpuMicros, after.writes - before.writes,
-            static_cast<long>(session_.output().size() - out)};
+            static_cast<long>(session_.output().size() - out), after.reads - before.reads};
   }
 
   void untimed(const std::string& bytes) {
@@ -304,10 +305,11 @@ class Program {
 
 struct Figure {
   std::vector<double> cpu;
-  long writes = 0, bytes = 0, keys = 0;
+  long writes = 0, bytes = 0, reads = 0, keys = 0;
   void add(const Key& k) {
     cpu.push_back(k.cpuMicros);
     writes += k.writes;
+    reads += k.reads;
     bytes += k.bytes;
     ++keys;
   }
@@ -410,18 +412,18 @@ int main() {
                 reference[n].second);
   for (auto& [name, path] : programs) {
     std::printf("\n%s (%s): per key, CPU the median in us\n", name.c_str(), path.c_str());
-    std::printf("  %-8s %8s %7s %7s %8s %10s %10s\n", "key", "records", "writes", "bytes", "CPU us",
-                "x encip.", "x plain");
+    std::printf("  %-8s %8s %7s %7s %7s %8s %10s %10s\n", "key", "records", "writes", "bytes",
+                "reads", "CPU us", "x encip.", "x plain");
     for (const char* scene : kScenes) {
       double small = 0;
       for (long n : kSizes) {
         Figure& f = results[name][n][scene];
         double cpu = median(f.cpu);
         if (n == kSizes[0]) small = cpu;
-        std::printf("  %-8s %8ld %7.2f %7.0f %8.1f %10.2f %10.2f", scene, n,
-                    f.keys ? double(f.writes) / f.keys : 0.0,
-                    f.keys ? double(f.bytes) / f.keys : 0.0, cpu, cpu / reference[n].first,
-                    cpu / reference[n].second);
+        const double keys = f.keys ? double(f.keys) : 1.0;
+        std::printf("  %-8s %8ld %7.2f %7.0f %7.2f %8.1f %10.2f %10.2f", scene, n,
+                    double(f.writes) / keys, double(f.bytes) / keys, double(f.reads) / keys, cpu,
+                    cpu / reference[n].first, cpu / reference[n].second);
         if (n != kSizes[0]) std::printf("   (%.2f x the figure at %ld)", cpu / small, kSizes[0]);
         std::printf("\n");
       }

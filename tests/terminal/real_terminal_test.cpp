@@ -231,7 +231,24 @@ long writesDuring(const std::function<void()>& action) {
 // moved, renditions of every kind, short and long runs of changed cells.
 Frame changedFrame(std::mt19937& rng, Frame f) {
   static constexpr std::uint8_t kAttrs[] = {0x1F, 0x1E, 0x70, 0x07, 0x0F, 0x8C, 0x4E, 0x08, 0xF1};
-  const int rows = 1 + int(rng() % 16);
+  if (rng() % 2 == 0) {  // a block of rows moved up or down, as a list scrolls
+    const int by = int(rng() % 3) + 1, first = int(rng() % 6), last = kRows - 1 - int(rng() % 6);
+    const int step = rng() % 2 ? by : -by;
+    const Frame before = f;
+    for (int r = first; r <= last; ++r) {
+      int from = r + step;
+      if (from >= first && from <= last) f[r] = before[from];
+    }
+  }
+  for (int i = int(rng() % 3); i > 0; --i) {  // text moved along a row, as a number grew
+    const int row = int(rng() % kRows), from = int(rng() % 60), by = int(rng() % 7) - 3;
+    const auto before = f[row];
+    for (int c = from; c < kCols; ++c) {
+      int source = c - by;
+      f[row][c] = source >= from && source < kCols ? before[source] : Cell{'9', 0x1F};
+    }
+  }
+  const int rows = int(rng() % 16);
   for (int i = 0; i < rows; ++i) {
     int row = 1 + int(rng() % kRows), col = 1 + int(rng() % kCols);
     int width = 1 + int(rng() % (kCols - col + 1));
@@ -254,11 +271,13 @@ TEST(RealTerminal, EachFrameLeavesInOneWriteAndShowsWhatWasPresented) {
   term->present(f, {});
   pty.sync();
   Cursor cursor;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 200; ++round) {
     f = changedFrame(rng, f);
+    if (round % 2) f = changedFrame(rng, f);
     cursor = {int(rng() % (kRows + 1)), 1 + int(rng() % kCols), rng() % 2 == 0};
-    EXPECT_EQ(writesDuring([&] { term->present(f, cursor); }), 1) << "round " << round;
-    pty.sync();
+    long writes = 0;  // a frame can be more than the pty holds: read it meanwhile
+    pty.sync([&] { writes = writesDuring([&] { term->present(f, cursor); }); });
+    EXPECT_EQ(writes, 1) << "round " << round;
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kCols; ++c) {
         const Cell& cell = f[r - 1][c - 1];

@@ -43,6 +43,24 @@ void Console::put(int row, int col, Cell c) {
 
 void Console::putChar(int row, int col, std::uint8_t ch, std::uint8_t a) { put(row, col, {ch, a}); }
 
+void Console::putRun(int row, int col, std::string_view text, std::uint8_t a) {
+  if (row < 1 || row > kRows || col > kCols) return;
+  if (col < 1) {
+    if (text.size() <= static_cast<std::size_t>(1 - col)) return;
+    text.remove_prefix(static_cast<std::size_t>(1 - col));
+    col = 1;
+  }
+  text = text.substr(0, static_cast<std::size_t>(kCols - col + 1));
+  Cell* to = &cells_[row - 1][col - 1];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Cell c{static_cast<std::uint8_t>(text[i]), a};
+    if (!(to[i] == c)) {
+      to[i] = c;
+      dirty_ = true;
+    }
+  }
+}
+
 void Console::setAttr(int row, int col, std::uint8_t a) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
   Cell& to = cells_[row - 1][col - 1];
@@ -173,13 +191,14 @@ void write(int row, int col, std::string_view text) { write(row, col, text, cons
 
 void write(int row, int col, std::string_view text, std::uint8_t attr) {
   Origin o;
-  if (row < 1 || row > o.area.rows) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    int c = col + static_cast<int>(i);
-    if (c < 1) continue;
-    if (c > o.area.cols) break;
-    console().putChar(o.row(row), o.col(c), static_cast<std::uint8_t>(text[i]), attr);
+  if (row < 1 || row > o.area.rows || col > o.area.cols) return;
+  if (col < 1) {
+    if (text.size() <= static_cast<std::size_t>(1 - col)) return;
+    text.remove_prefix(static_cast<std::size_t>(1 - col));
+    col = 1;
   }
+  text = text.substr(0, static_cast<std::size_t>(o.area.cols - col + 1));
+  console().putRun(o.row(row), o.col(col), text, attr);
 }
 
 void paint(int row, int col, int rows, int cols, std::uint8_t attr) {

@@ -121,6 +121,9 @@ class Console {
   Cell cell(int row, int col) const;
   void put(int row, int col, Cell cell);
   void putChar(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // Characters from a cell on along its row, all in one attribute; cut
+  // at the screen's right edge.
+  void putRun(int row, int col, std::string_view text, std::uint8_t attr);
   void setAttr(int row, int col, std::uint8_t attr);
   void fill(const Rect& r, Cell cell);
   void scrollRect(const Rect& r, int n, std::uint8_t attr);

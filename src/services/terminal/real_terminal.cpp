@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 
@@ -211,9 +214,10 @@ struct RealTerminal::Impl {
   Cursor wantedCursor{};
   bool haveWanted = false;
   Frame shown{};
-  bool shownValid = false;  // shown is what the terminal holds
-  int shownShape = -1;      // 0 overwrite, 1 insert, -1 not known
-  int shownVisible = -1;    // cursor shown: 1, hidden: 0, not known: -1
+  bool shownValid = false;                          // shown is what the terminal holds
+  std::array<std::bitset<kCols>, kRows> unknown{};  // of those, cells the terminal lost
+  int shownShape = -1;                              // 0 overwrite, 1 insert, -1 not known
+  int shownVisible = -1;                            // cursor shown: 1, hidden: 0, not known: -1
   std::string shapeInsert, shapeOverwrite, shapeReset;
 
   bool mouseCapable = false;       // the description has a mouse key (kmous)
@@ -236,11 +240,15 @@ struct RealTerminal::Impl {
   std::string out;  // what goes out with the next write
 
   // Terminfo strings, looked up once when the terminal opens.
-  const char* cupFormat = nullptr;  // cursor address
-  const char* hpaFormat = nullptr;  // column on the same row; may be missing
+  // Cursor address; column on the row; rows down and up; a scroll region.
+  // All but the first may be missing.
+  const char *cupFormat = nullptr, *hpaFormat = nullptr, *cudFormat = nullptr, *cuuFormat = nullptr,
+             *csrFormat = nullptr, *insertFormat = nullptr, *deleteFormat = nullptr;
+  std::string carriageReturn, left1, scrollUp, scrollDown;  // cr, cub1, ind, ri
   std::string sgr0, bold, blink, reverse, civis, cnorm, clearScreen, bell;
   std::string setaf[16], setab[8];
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
+  CellStyle styles[256];         // of each attribute
 
   // What the terminal is known to have: the cursor (-1: not known, as
   // after writing the last column) and the rendition.
@@ -249,8 +257,21 @@ struct RealTerminal::Impl {
   bool styleKnown = false;
 
   void lookUpStrings() {
-    cupFormat = isCapability(tigetstr("cup")) ? tigetstr("cup") : nullptr;
-    hpaFormat = isCapability(tigetstr("hpa")) ? tigetstr("hpa") : nullptr;
+    auto format = [](const char* name) {
+      const char* f = tigetstr(name);
+      return isCapability(f) ? f : nullptr;
+    };
+    cupFormat = format("cup");
+    hpaFormat = format("hpa");
+    cudFormat = format("cud");
+    cuuFormat = format("cuu");
+    csrFormat = format("csr");
+    insertFormat = format("ich");
+    deleteFormat = format("dch");
+    carriageReturn = capability("cr");
+    left1 = capability("cub1");
+    scrollUp = capability("ind");
+    scrollDown = capability("ri");
     sgr0 = capability("sgr0");
     bold = capability("bold");
     blink = capability("blink");
@@ -263,6 +284,7 @@ struct RealTerminal::Impl {
     for (int c = 0; c < 16 && c < colours; ++c) setaf[c] = capability("setaf", c);
     for (int c = 0; c < 8 && c < colours; ++c) setab[c] = capability("setab", c);
     lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    for (int a = 0; a < 256; ++a) styles[a] = cellStyle(std::uint8_t(a), colours);
   }
 
   // Writes out what was made; the frame's bytes in one write (more only
@@ -304,19 +326,53 @@ struct RealTerminal::Impl {
     }
   }
 
-  // The cursor to a cell of the terminal (0-based), the shorter way.
+  // The moves already made, by their parameters (a frame makes the same
+  // ones again and again); emptied when the size changes.
+  std::map<std::pair<int, int>, std::string> cups;
+  std::map<int, std::string> hpas, cuds, cuus;
+  const std::string& cached(std::map<int, std::string>& cache, const char* format, int p) {
+    auto [it, made] = cache.try_emplace(p);
+    if (made) appendFormatted(it->second, format, p);
+    return it->second;
+  }
+
+  // The cursor to a cell of the terminal (0-based), the shortest way of
+  // those at hand: an address, or from where it stands a move along the
+  // row, one down or up and one along.
   void moveTo(int row, int col) {
     if (row == atRow && col == atCol) return;
-    std::string move;
-    if (cupFormat) appendFormatted(move, cupFormat, row, col);
-    if (row == atRow && hpaFormat) {
-      std::string along;
-      appendFormatted(along, hpaFormat, col);
-      if (!along.empty() && (move.empty() || along.size() < move.size())) move = along;
+    std::string best;
+    if (cupFormat) {
+      auto [it, made] = cups.try_emplace({row, col});
+      if (made) appendFormatted(it->second, cupFormat, row, col);
+      best = it->second;
     }
-    out += move;
+    if (atRow >= 0) {
+      std::string move;
+      if (row > atRow && cudFormat) move = cached(cuds, cudFormat, row - atRow);
+      if (row < atRow && cuuFormat) move = cached(cuus, cuuFormat, atRow - row);
+      if ((row == atRow || !move.empty()) && alongTo(move, col) &&
+          (best.empty() || move.size() < best.size()))
+        best = move;
+    }
+    out += best;
     atRow = row;
     atCol = col;
+  }
+
+  // From atCol to col on the same row; false when there is no way.
+  bool alongTo(std::string& move, int col) {
+    if (col == atCol) return true;
+    std::string best;
+    if (hpaFormat) best = cached(hpas, hpaFormat, col);
+    if (col < atCol && atCol - col <= 4 && !left1.empty()) {
+      std::string back;
+      for (int i = col; i < atCol; ++i) back += left1;
+      if (best.empty() || back.size() < best.size()) best = back;
+    }
+    if (col == 0 && !carriageReturn.empty()) best = carriageReturn;
+    move += best;
+    return !best.empty();
   }
 
   // The rendition of a style; sgr0 first when a rendition must go, as
@@ -356,7 +412,7 @@ struct RealTerminal::Impl {
     if (gap > 4) return;
     for (int k = atCol - left; k < c; ++k) {
       const Cell& cell = f[r][k];
-      if (cell.ch < 0x20 || cell.ch > 0x7E || !(cellStyle(cell.attr, colours) == style)) return;
+      if (cell.ch < 0x20 || cell.ch > 0x7E || !(styles[cell.attr] == style)) return;
     }
     for (int k = atCol - left; k < c; ++k) out += char(f[r][k].ch);
     atCol = col;
@@ -367,18 +423,123 @@ struct RealTerminal::Impl {
     if (lastCellScrolls && row == rows - 1 && col == cols - 1) return;  // the terminal keeps it
     bridgeTo(f, r, c);
     moveTo(row, col);
-    useStyle(cellStyle(f[r][c].attr, colours));
+    useStyle(styles[f[r][c].attr]);
     appendGlyph(out, cp437ToUnicode(f[r][c].ch));
     advance();
   }
 
-  // The cells that differ from what the terminal shows.
+  // The cells that differ from what the terminal shows, after scrolling
+  // the rows that moved as a block (a list that moved on by a row).
   void drawFrame(const Frame& f) {
-    for (int r = 0; r < kRows; ++r)
+    if (shownValid) scrollRows(f);
+    for (int r = 0; r < kRows; ++r) {
+      if (shownValid && !(shown[r] == f[r])) shiftRow(f, r);
       for (int c = 0; c < kCols; ++c)
-        if (!shownValid || !(shown[r][c] == f[r][c])) putCell(f, r, c);
+        if (!shownValid || unknown[r][c] || !(shown[r][c] == f[r][c])) putCell(f, r, c);
+    }
     shown = f;
     shownValid = true;
+    for (auto& row : unknown) row.reset();
+  }
+
+  // The longest block of at least kLeastScroll rows that the terminal
+  // shows `by` rows lower (by > 0) or higher than the frame has them, and
+  // that are not in place already: rows first .. last.
+  static constexpr int kLeastScroll = 4;
+  struct Block {
+    int first = 0, last = -1, by = 0;
+    int rows() const { return last - first + 1; }
+  };
+  Block movedBlock(const Frame& f, int by) const {
+    Block best, run;
+    for (int r = 0; r < kRows; ++r) {
+      const int from = r + by;
+      const bool moved = from >= 0 && from < kRows && unknown[from].none() && f[r] == shown[from] &&
+                         !(f[r] == shown[r]);
+      if (!moved) {
+        run = {};
+        continue;
+      }
+      if (run.rows() <= 0) run = {r, r, by};
+      run.last = r;
+      if (run.rows() > best.rows()) best = run;
+    }
+    return best;
+  }
+
+  // Scrolls a block of rows that moved into place inside a scroll region;
+  // the rows that come in are left to be drawn.
+  void scrollRows(const Frame& f) {
+    if (!csrFormat || scrollUp.empty() || scrollDown.empty()) return;
+    Block best;
+    for (int by : {1, -1, 2, -2, 3, -3}) {
+      Block b = movedBlock(f, by);
+      if (b.rows() > best.rows()) best = b;
+    }
+    if (best.rows() < kLeastScroll) return;
+    // The region: the block and the rows it moves over.
+    const int by = best.by, n = by > 0 ? by : -by;
+    const int first = by > 0 ? best.first : best.first - n;
+    const int last = by > 0 ? best.last + n : best.last;
+    appendFormatted(out, csrFormat, top + first, top + last);
+    atRow = atCol = -1;  // setting a region homes the cursor
+    moveTo(top + (by > 0 ? last : first), 0);
+    for (int i = 0; i < n; ++i) out += by > 0 ? scrollUp : scrollDown;
+    appendFormatted(out, csrFormat, 0, rows - 1);
+    atRow = atCol = -1;
+    if (by > 0) {
+      for (int r = first; r <= last - n; ++r) shown[r] = shown[r + n], unknown[r] = unknown[r + n];
+      for (int r = last - n + 1; r <= last; ++r) unknown[r].set();
+    } else {
+      for (int r = last; r >= first + n; --r) shown[r] = shown[r - n], unknown[r] = unknown[r - n];
+      for (int r = first; r < first + n; ++r) unknown[r].set();
+    }
+  }
+
+  // Text that moved along its row by a few columns (a number that grew
+  // by a digit) is moved by inserting or deleting characters rather than
+  // written again, where the screen reaches the terminal's right edge
+  // (what the row pushes out or pulls in is the screen's own) and the
+  // terminal can.
+  void shiftRow(const Frame& f, int r) {
+    if (insertFormat == nullptr || deleteFormat == nullptr || left + kCols != cols) return;
+    const auto& want = f[r];
+    auto& have = shown[r];
+    int a = 0, z = kCols - 1;
+    while (a < kCols && want[a] == have[a]) ++a;
+    while (z > a && want[z] == have[z]) --z;
+    int bestSaved = 0, bestBy = 0;
+    for (int by : {1, -1, 2, -2, 3, -3}) {
+      const int n = by > 0 ? by : -by;
+      if (z - a + 1 <= n) continue;
+      // The cells that then show what they should, against those that
+      // must be written after all.
+      int saved = 0, spoiled = 0;
+      for (int c = a; c < kCols; ++c) {
+        const int from = c - by;
+        const bool lands = from >= a && from < kCols && !unknown[r][from] && have[from] == want[c];
+        if (c <= z) {
+          saved += lands && !(have[c] == want[c]);
+        } else {
+          spoiled += !lands && !unknown[r][c] && have[c] == want[c];
+        }
+      }
+      if (saved - spoiled > bestSaved) bestSaved = saved - spoiled, bestBy = by;
+    }
+    if (bestSaved < 8) return;  // not worth a move and the control string
+    const int n = bestBy > 0 ? bestBy : -bestBy;
+    moveTo(top + r, left + a);
+    appendFormatted(out, bestBy > 0 ? insertFormat : deleteFormat, n);
+    Cell moved[kCols];
+    std::bitset<kCols> lost = unknown[r];
+    for (int c = a; c < kCols; ++c) {
+      const int from = c - bestBy;
+      const bool inside = from >= a && from < kCols;
+      moved[c] = inside ? have[from] : Cell{};
+      lost[c] = !inside || unknown[r][from];  // the blanks it made take the rendition in use
+    }
+    for (int c = a; c < kCols; ++c) have[c] = moved[c];
+    unknown[r] = lost;
   }
 
   // Shape and visibility when they change; the position after the cells,
@@ -457,6 +618,7 @@ struct RealTerminal::Impl {
     if (auto s = terminalSize(outFd); s && s->rows > 0 && s->cols > 0) resizeterm(s->rows, s->cols);
     rows = LINES;
     cols = COLS;
+    cups.clear();
     small = rows < kRows || cols < kCols;
     top = small ? 0 : (rows - kRows) / 2;
     left = small ? 0 : (cols - kCols) / 2;
