@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cp437.h"
+#include "formats/cp437.h"
 #include "invariant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "csv.h"
+#include "formats/csv.h"
 #include "invariant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

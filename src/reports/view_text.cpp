@@ -29,19 +29,7 @@ bool isUtf8(std::string_view bytes, bool cutEnd) {
     }
     char32_t c;
     std::size_t n = decodeUtf8(bytes.substr(i), c);
-    if (n == 0) {
-      // The rest may be the start of a sequence that goes on after it.
-      std::string_view rest = bytes.substr(i);
-      auto lead = static_cast<unsigned char>(rest[0]);
-      std::size_t need = lead >= 0xC2 && lead <= 0xDF   ? 2
-                         : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                        : 0;
-      if (!cutEnd || need <= rest.size()) return false;
-      for (std::size_t k = 1; k < rest.size(); ++k)
-        if ((static_cast<unsigned char>(rest[k]) & 0xC0) != 0x80) return false;
-      return true;
-    }
+    if (n == 0) return cutEnd && isCutUtf8(bytes.substr(i));  // the rest goes on after it
     i += n;
   }
   return true;

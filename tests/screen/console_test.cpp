@@ -104,6 +104,13 @@ TEST(Cp437, RoundTripsEveryByteAndMapsBoxLines) {
   }
   EXPECT_EQ(cp437("╔═╗║╚╝╠╣"), "\xC9\xCD\xBB\xBA\xC8\xBC\xCC\xB9");
   EXPECT_EQ(cp437("é€"), "\x82?");  // the euro sign has no place in code page 437
+  // What the one UTF-8 decoder refuses is no character here either: an
+  // overlong slash, a surrogate, a lead byte past U+10FFFF.
+  EXPECT_EQ(cp437("a\xC0\xAF"
+                  "b"),
+            "a??b");
+  EXPECT_EQ(cp437("\xED\xA0\x80"), "???");
+  EXPECT_EQ(cp437("\xF5\x80\x80\x80"), "????");
 }
 
 }  // namespace

@@ -53,5 +53,29 @@ TEST(Cp437, LookAlikes) {
   EXPECT_EQ(unicodeToCp437(U'\u2126'), 0xEA);  // ohm
 }
 
+// The one decoder: what it takes, and what a reader that gets its input
+// in pieces may wait on.
+TEST(Utf8, TheOneDecoderAndTheSequencesThatGoOn) {
+  struct Case {
+    std::string bytes;
+    std::size_t length;  // decodeUtf8
+    bool cut;            // isCutUtf8
+  };
+  const Case cases[] = {
+      {"a", 1, false},        {"\xC3\xA9", 2, false},     {"\xC3", 0, true},
+      {"\xE2\x82", 0, true},  {"\xE2\x82\xAC", 3, false}, {"\xF0\x9F\x98", 0, true},
+      {"\xC0\xAF", 0, false}, {"\xED\xA0\x80", 0, false}, {"\xF5\x80\x80\x80", 0, false},
+      {"\xE2\x41", 0, false}, {"\x80", 0, false},         {"", 0, false},
+  };
+  for (const Case& c : cases) {
+    char32_t ch = 0;
+    EXPECT_EQ(decodeUtf8(c.bytes, ch), c.length) << c.bytes;
+    EXPECT_EQ(isCutUtf8(c.bytes), c.cut) << c.bytes;
+  }
+  EXPECT_EQ(utf8SequenceLength(0x41), 1u);
+  EXPECT_EQ(utf8SequenceLength(0xC1), 0u);
+  EXPECT_EQ(utf8SequenceLength(0xF4), 4u);
+}
+
 }  // namespace
 }  // namespace quarv

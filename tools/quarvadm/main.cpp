@@ -111,10 +111,12 @@ int main(int argc, char** argv) {
   im->add_option("FILE", inputPath,
                  "Read this file instead of standard input (- for standard input)");
   im->add_flag("--vcard", vcard,
-               "Read vCard 2.1, 3.0 or 4.0 cards instead of CSV (ADDRESS and DIRECT); a card "
+               "Read vCard 2.1, 3.0 or 4.0 cards instead of CSV (ADDRESS and DIRECT), listing "
+               "what went where; a value without a field goes whole into the memo; a card "
                "with a UID that an export of this installation gave updates its record");
   im->add_flag("--truncate", truncate,
-               "With --vcard: cut texts too long for their fields, listing each cut, instead of "
+               "With --vcard: when a card's memo cannot hold its values without a field, cut "
+               "them into their fields and leave the rest out, listing each, instead of "
                "refusing the file");
   im->add_flag("--ical", ical,
                "Read iCalendar (APPTS) into the slots and notes, listing what went where");

@@ -303,29 +303,19 @@ DecodedKey decodeSs3(std::string_view in, bool final) {
   return keyOf(keyWithModifiers(ss3Key(c), mods), length);
 }
 
-// Length of the UTF-8 sequence that starts with this byte, 0 when no
-// sequence starts with it.
-std::size_t utf8Length(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// The character that starts input (its first byte 0x80 or above).
-DecodedKey decodeUtf8(std::string_view in, bool final) {
-  auto b = static_cast<unsigned char>(in[0]);
-  std::size_t len = utf8Length(b);
+// The character that starts input (its first byte 0x80 or above). The
+// bytes of a sequence may come in more than one read: a sequence cut at
+// the end of the input waits for the rest unless the input is final, and
+// a byte that breaks it is refused with the bytes before it.
+DecodedKey decodeUtf8Key(std::string_view in, bool final) {
+  std::size_t len = utf8SequenceLength(static_cast<unsigned char>(in[0]));
   if (len == 0) return refused(1);
-  char32_t cp = b & (0xFF >> (len + 1));
   for (std::size_t i = 1; i < len; ++i) {
     if (i >= in.size()) return final ? refused(i) : kIncomplete;
-    auto c = static_cast<unsigned char>(in[i]);
-    if ((c & 0xC0) != 0x80) return refused(i);
-    cp = cp << 6 | (c & 0x3F);
+    if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) return refused(i);
   }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return refused(len);
+  char32_t cp = 0;
+  if (decodeUtf8(in.substr(0, len), cp) != len) return refused(len);  // overlong, surrogate
   int code = unicodeToCp437(cp);
   if (code < 32) return refused(len);
   return keyOf(code, len);
@@ -384,7 +374,7 @@ DecodedKey decodeEscape(std::string_view in, bool final, const KeyTable& table) 
   auto b = static_cast<unsigned char>(c);
   if (b < 0x80) return ignored(2);  // Alt with a letter or control key
   // Alt with a character beyond ASCII: take the whole character.
-  std::size_t len = utf8Length(b);
+  std::size_t len = utf8SequenceLength(b);
   if (len == 0) return ignored(2);
   if (n < 1 + len && !final) return kIncomplete;
   return ignored(std::min(n, 1 + len));
@@ -452,7 +442,7 @@ DecodedKey decodeKey(std::string_view in, bool final, const KeyTable& table) {
   if (in.empty()) return kIncomplete;
   auto b = static_cast<unsigned char>(in[0]);
   if (b == 0x1b) return decodeEscape(in, final, table);
-  if (b >= 0x80) return decodeUtf8(in, final);
+  if (b >= 0x80) return decodeUtf8Key(in, final);
   return keyOf(asciiKey(b), 1);
 }
 

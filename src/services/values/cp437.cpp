@@ -97,15 +97,26 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::size_t utf8SequenceLength(unsigned char lead) {
+  return lead < 0x80                    ? 1
+         : lead >= 0xC2 && lead <= 0xDF ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
+}
+
+bool isCutUtf8(std::string_view s) {
+  if (s.empty() || utf8SequenceLength(static_cast<unsigned char>(s[0])) <= s.size()) return false;
+  for (std::size_t k = 1; k < s.size(); ++k)
+    if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
 std::size_t decodeUtf8(std::string_view s, char32_t& c) {
   if (s.empty()) return 0;
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char b = byte(0);
-  std::size_t n = b < 0x80                 ? 1
-                  : b >= 0xC2 && b <= 0xDF ? 2
-                  : b >= 0xE0 && b <= 0xEF ? 3
-                  : b >= 0xF0 && b <= 0xF4 ? 4
-                                           : 0;
+  std::size_t n = utf8SequenceLength(b);
   if (n == 0 || n > s.size()) return 0;
   c = n == 1 ? b : b & (0x7F >> n);
   for (std::size_t k = 1; k < n; ++k) {

@@ -28,4 +28,13 @@ void appendUtf8(std::string& out, char32_t c);
 // tree: what it refuses is refused everywhere.
 std::size_t decodeUtf8(std::string_view s, char32_t& c);
 
+// The length of the UTF-8 sequence that this byte begins (1 for ASCII), 0
+// when no sequence begins with it: the decoder's own table.
+std::size_t utf8SequenceLength(unsigned char lead);
+
+// Whether `s` is the front of one UTF-8 sequence that goes on after it: a
+// byte that begins a longer sequence, then only continuation bytes. What
+// a reader that gets its input in pieces waits on.
+bool isCutUtf8(std::string_view s);
+
 }  // namespace quarv

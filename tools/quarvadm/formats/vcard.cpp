@@ -174,6 +174,7 @@ bool VcardReader::next(Vcard& card) {
         addTypes(v, prop);
       }
     }
+    if (!validUtf8(cl.head)) fail(number, cl.line, prop.name + "'s parameters are not valid UTF-8");
     prop.head = headWithoutEncoding(cl);
     std::string value = std::move(cl.value);
     if (qp) {  // soft line breaks: a value ending in '=' goes on on the next line

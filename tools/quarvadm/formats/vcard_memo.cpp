@@ -103,6 +103,9 @@ std::string hexEscape(char32_t c) {
 }
 
 // UTF-8 in the code page, a character it lacks (or a control) as \uXXXX.
+// So are a backslash that \u or \U follows, which would read as an escape,
+// and a blank that ends the text or that a blank follows, which a memo
+// line would lose at its end.
 std::string memoSpelling(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {
@@ -113,7 +116,10 @@ std::string memoSpelling(std::string_view utf8) {
       utf8.remove_prefix(1);
       continue;
     }
-    int code = c < 0x20 || c == 0x7F ? -1 : unicodeToCp437(c);
+    std::string_view next = utf8.substr(n);
+    const bool misread = (c == '\\' && (next.starts_with('u') || next.starts_with('U'))) ||
+                         (c == ' ' && (next.empty() || next.starts_with(' ')));
+    int code = c < 0x20 || c == 0x7F || misread ? -1 : unicodeToCp437(c);
     out += code < 0 ? hexEscape(c) : std::string(1, char(code));
     utf8.remove_prefix(n);
   }
@@ -127,8 +133,7 @@ int hexValue(char c) {
   return -1;
 }
 
-// The code page text as UTF-8 with its \uXXXX undone; a doubled backslash
-// stays doubled (it is the value's own escape).
+// The code page text as UTF-8 with its \uXXXX undone.
 std::string fromMemoSpelling(std::string_view cp437) {
   std::string out;
   for (std::size_t i = 0; i < cp437.size();) {
@@ -148,11 +153,6 @@ std::string fromMemoSpelling(std::string_view cp437) {
           i += 2 + digits;
           continue;
         }
-      }
-      if (e == '\\') {
-        out += "\\\\";
-        i += 2;
-        continue;
       }
     }
     out += toUtf8(cp437.substr(i, 1));
@@ -194,17 +194,22 @@ MemoEntry memoEntryOf(const VcardProperty& p) {
     e.label = std::string(l->label);
   } else {  // the name in capitals with the parameters as written
     e.label = p.name + p.head.substr(std::min(p.head.size(), p.name.size()));
+    // A colon in a parameter would end the label early.
+    if (e.label.find(':') != std::string::npos) e.label = p.name;
   }
   e.value = l && l->text ? shownText(p.text()) : p.value;
   return e;
 }
 
-std::string memoLineOf(const MemoEntry& e) { return memoSpelling(e.label + ": " + e.value); }
+std::string memoLineOf(const MemoEntry& e) {
+  return memoSpelling(e.label) + ": " + memoSpelling(e.value);
+}
 
 std::optional<MemoEntry> memoEntryFrom(std::string_view cp437) {
   std::size_t colon = cp437.find(": ");
+  if (colon == std::string_view::npos && cp437.ends_with(':')) colon = cp437.size() - 1;
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  std::string label = toUtf8(cp437.substr(0, colon));
+  std::string label = fromMemoSpelling(cp437.substr(0, colon));
   MemoEntry e;
   if (const Label* l = labelNamed(label)) {
     e.property = std::string(l->property);
@@ -214,7 +219,7 @@ std::optional<MemoEntry> memoEntryFrom(std::string_view cp437) {
     return std::nullopt;
   }
   e.label = label;
-  e.value = fromMemoSpelling(cp437.substr(colon + 2));
+  e.value = fromMemoSpelling(cp437.substr(std::min(colon + 2, cp437.size())));
   return e;
 }
 

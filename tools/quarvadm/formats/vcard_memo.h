@@ -11,7 +11,8 @@
 // as \\; a structured value (N, ADR, ORG, NICKNAME, CATEGORIES and every
 // property this table does not know) shows with its escapes as on the
 // card. A character that the code page lacks is written \uXXXX
-// (\UXXXXXXXX past U+FFFF), so the memo keeps the spelling the card had.
+// (\UXXXXXXXX past U+FFFF), so the memo keeps the spelling the card had;
+// so is a backslash before "u" and a blank that a memo line would drop.
 // An entry longer than a memo line goes on on the next lines, each begun
 // by one blank.
 #pragma once
