@@ -3,6 +3,7 @@
 // the day screen opened from a cell.
 #include "calendar/calendar_fixture.h"
 #include "shell/menus.h"
+#include "support/error_check_end.h"
 
 namespace quarv::test {
 namespace {
@@ -170,6 +171,23 @@ TEST_F(Month, ThePurgeKeepsTheDayAtTheLimitAndDeletesTheOneBefore) {
   EXPECT_TRUE(onFile(t));
   EXPECT_TRUE(onFile(t + 90));
   EXPECT_EQ(records(), 3);
+}
+
+// A read that fails during the purge is no end of the old days: the
+// error check ends the program, and no day is deleted.
+TEST_F(Month, AReadThatFailsInThePurgeEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  seedDay(today() - 400, {{1, "long ago"}});
+  seedDay(today() - 32, {{1, "one too old"}});
+  EXPECT_EXIT(
+      {
+        showErrorLogAtEnd();
+        APPTS.injectReadFault(err::RecordHeld);  // the look for the first day
+        step({Esc});
+        SHOW_CALNDAR();
+      },
+      ::testing::ExitedWithCode(1), errorLogLineOf(err::RecordHeld, ""));
+  EXPECT_EQ(records(), 2);
 }
 
 TEST_F(Month, CellsShowTheCounts) {

@@ -382,6 +382,23 @@ TEST_F(SaveTest, AHoldThatCannotBeHadEndsTheProgramThroughTheErrorCheck) {
       testing::ExitedWithCode(1), "\"26/01/05\",\" 9:05\",43,\"RECORD IS ALREADY HELD\",\"\"");
 }
 
+// Refused at the save, the form brings the file's record back for its
+// caller: a read that fails there ends in the error check rather than
+// leaving the edits in the buffer as if they were the file's.
+TEST_F(SaveTest, AReadThatFailsAfterARefusedChangeEndsInTheErrorCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GLO.USERLEVEL = 7;
+  long p = seed(directRecord("Smith"));
+  EXPECT_EXIT(
+      {
+        showErrorLogAtEnd();
+        term.type("X").then([&] { DIRECT.injectReadFault(err::OsError); });
+        term.key(key::F(10)).key(key::Enter);  // the refusal's notice
+        open(UP_DIRECTOR2, 2, DIRECT, p);
+      },
+      testing::ExitedWithCode(1), errorLogLineOf(err::OsError, ""));
+}
+
 // The record read again under the hold is the one the save compares: a
 // read that fails there (a disk that fails, a damaged page) is no conflict
 // and no missing record, and nothing is written.
