@@ -151,9 +151,15 @@ TEST(MouseEndToEnd, ACalendarCellOpensItsDayAndTheWheelTurnsTheMonths) {
   s.send(press(kLeft, 30, 12) + release(kLeft, 30, 12));  // the 13th's afternoon row
   ASSERT_TRUE(s.waitForText("Appointments for:")) << s.text();
   EXPECT_TRUE(waitForCells(s, 3, 3, "Date:  1/13/26")) << s.text();
+  // Out one screen at a time: the month throws away keys typed ahead, and
+  // the day leaves its help line showing.
   s.send(kEsc);
-  ASSERT_TRUE(s.waitForText("ENTER to Select")) << s.text();
-  s.send(std::string(kEsc) + kEsc + kEsc);
+  ASSERT_TRUE(waitGone(s, "Appointments for:")) << s.text();
+  s.send(kEsc);
+  ASSERT_TRUE(s.waitForText("CALENDAR/APPOINTMENT MENU")) << s.text();
+  s.send(kEsc);
+  ASSERT_TRUE(waitGone(s, "CALENDAR/APPOINTMENT MENU")) << s.text();
+  s.send(kEsc);
   EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
   expectRestored(s);
 }
