@@ -2,6 +2,8 @@
 // so that a record removed, altered or slipped in by another tool is found
 // by its pointer.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -248,6 +250,46 @@ TEST(SealAnchor, StationsAddingInTurnKeepTheAnchorOnTheNewestRecord) {
   EXPECT_TRUE(check.breaks.empty());
   EXPECT_EQ(check.anchor.last, 12);
   EXPECT_EQ(check.newest, 12);
+}
+
+// Programs adding at the same time, each in its own process: every add
+// moves the anchor on while it holds the file's write lock, so that the
+// anchor ends on the newest record and the chain has no gap.
+TEST(SealAnchor, ProcessesAddingAtOnceLeaveTheAnchorOnTheNewestRecord) {
+  Anchored a;
+  a.fill(1);
+  constexpr int kProcesses = 4, kEach = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      auto t = a.station();
+      if (!t->f.SHARE()) ::_exit(2);
+      for (int i = 0; i < kEach; ++i) {
+        t->f.clearBuffer();
+        t->r.NAME = "P" + std::to_string(p);
+        t->r.CODE = std::to_string(p * 1000 + i);
+        t->r.NUM = 100 + p * 1000 + i;
+        if (!t->f.ADD()) {
+          std::fprintf(stderr, "child %d add %d: %d %s\n", p, i, ERRORCODE(), ERROR().c_str());
+          ::_exit(3);
+        }
+      }
+      t->f.CLOSE();
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  RecordFile::SealCheck check = a.check();
+  EXPECT_TRUE(check.breaks.empty());
+  EXPECT_EQ(check.records, 1 + kProcesses * kEach);
+  EXPECT_EQ(check.anchor.last, 1 + kProcesses * kEach);
+  EXPECT_EQ(check.newest, check.anchor.last);
 }
 
 // A file sealed before it had an anchor: the first anchor covers every
