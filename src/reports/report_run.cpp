@@ -167,7 +167,7 @@ void Run::go() {
   // Other stations may write while the report runs: it reads the file as
   // it stood when it began, the count included.
   std::optional<ReadSnapshot> snapshot(std::in_place, file_);
-  CHKERR();
+  CHKERR(snapshot->status());
   CHKERR(file_.RECORDS(total_));
   processed_ = printed_ = 0;
   file_.clearBuffer(-1);
