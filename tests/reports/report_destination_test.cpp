@@ -38,6 +38,8 @@ class ReportDestination : public ReportTest {
 
 TEST_F(ReportDestination, NeverWritesThroughALinkNorOntoAFileOfTheInstallation) {
   addAll(directRecords());
+  fs::create_directory(path("elsewhere"));
+  writeFile(path("elsewhere/OUT.TXT"), "kept\n");
   const struct Case {
     const char* what;
     std::string name;  // as typed
@@ -56,6 +58,9 @@ TEST_F(ReportDestination, NeverWritesThroughALinkNorOntoAFileOfTheInstallation) 
        [&] { fs::create_hard_link(path("DIRECT.DAT"), path("OUT.TXT")); }, path("DIRECT.DAT")},
       {"a link to where nothing is yet", "OUT.TXT",
        [&] { fs::create_symlink(path("made.txt"), path("OUT.TXT")); }, path("made.txt")},
+      {"a folder of the name made a link", "sub/OUT.TXT",
+       [&] { fs::create_directory_symlink(path("elsewhere"), path("sub")); },
+       path("elsewhere/OUT.TXT")},
   };
   for (const Case& c : cases) {
     std::string before = fs::exists(c.target) ? read(c.target) : "(none)";
@@ -65,11 +70,14 @@ TEST_F(ReportDestination, NeverWritesThroughALinkNorOntoAFileOfTheInstallation) 
     RPT_LASTNAME();
     EXPECT_EQ(fs::exists(c.target) ? read(c.target) : "(none)", before) << c.what;
     EXPECT_EQ(read(path("prn.out")), golden("lastname")) << c.what;
-    EXPECT_NE(shown.find("The report could not go to the file \"OUT.TXT\""), std::string::npos)
+    std::string asked = c.name.front() == '+' ? c.name.substr(1) : c.name;
+    EXPECT_NE(shown.find("The report could not go to the file \"" + asked + "\""),
+              std::string::npos)
         << c.what << "\n"
         << shown;
     EXPECT_EQ(term.keysLeft(), 0u) << c.what;
     fs::remove(path("OUT.TXT"));
+    fs::remove(path("sub"));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "services/printing/output.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +53,22 @@ bool sameFile(const struct stat& a, const std::filesystem::path& p) {
   return ::stat(p.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A name relative to the working directory, the data directory that others
+// may write to, is followed through no link at all, its folders included;
+// elsewhere the file itself is never a link (O_NOFOLLOW).
+int openWithoutLinks(const std::string& path, int flags, mode_t mode) {
+  if (!path.empty() && path[0] != '/') {
+    open_how how{.flags = static_cast<__u64>(flags),
+                 .mode = (flags & O_CREAT) ? mode : 0u,
+                 .resolve = RESOLVE_NO_SYMLINKS};
+    long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+    // A kernel without openat2 (or a filter that forbids it): the file
+    // itself is still never a link.
+  }
+  return ::open(path.c_str(), flags, mode);
+}
+
 }  // namespace
 
 int ReportOutput::openFile(const std::string& path, bool append, bool device) {
@@ -59,9 +77,9 @@ int ReportOutput::openFile(const std::string& path, bool append, bool device) {
       O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
   int fd = -1;
   for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-    fd = ::open(path.c_str(), flags);  // an existing file: not emptied yet
+    fd = openWithoutLinks(path, flags, 0);  // an existing file: not emptied yet
     if (fd < 0 && errno == ENOENT) {
-      fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+      fd = openWithoutLinks(path, flags | O_CREAT | O_EXCL, 0600);
       if (fd < 0 && errno == EEXIST) continue;  // made meanwhile: open that one
     }
     if (fd < 0) break;

@@ -5,7 +5,9 @@
 // the error code tells why.
 //
 // Files, disk reports and file printers alike, are opened where they are
-// and never through a symbolic link; a new one is made 0600, as the data
+// and never through a symbolic link (a name relative to the working
+// directory through no link in any of its folders either); a new one is
+// made 0600, as the data
 // files are (a report is staff data); an existing one is emptied only after
 // the opened file itself was found to be a plain file that is neither open
 // in the program nor one of the guarded files, so a link or a name put in
