@@ -135,8 +135,10 @@ fs::path plainCopy(const fs::path& dir, const std::string& key) {
   fs::path plain = dir / "DIRECT-plain.db";
   if (fs::exists(plain)) return plain;
   sqlite3* db = openEngine(dir / "DIRECT.DAT", key);
+  // In the write-ahead log mode of the record files, as the enciphered one.
   std::string sql = "ATTACH DATABASE " + quoted(plain.string()) +
-                    " AS plain KEY ''; SELECT sqlcipher_export('plain'); DETACH DATABASE plain;";
+                    " AS plain KEY ''; SELECT sqlcipher_export('plain'); "
+                    "PRAGMA plain.journal_mode = WAL; DETACH DATABASE plain;";
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "plain copy: %s\n", sqlite3_errmsg(db));
     std::exit(2);
