@@ -1,6 +1,7 @@
 # The layers of src/ as CMake targets, and the fence that keeps them apart.
 #
-# quarv_layer(name dir TIER n [USES layer...] [EXPORTS layer...] [PRIVATE package...])
+# quarv_layer(name dir TIER n [USES layer...] [EXPORTS layer...] [ONLY_FOR layer...]
+#             [PRIVATE package...])
 #   One static library over src/<dir>. Its include root holds its own folder
 #   alone (build/layers/<name>/<dir>, a link to src/<dir>), so a layer sees
 #   its own headers and those of the layers it uses, nothing else of src/.
@@ -8,8 +9,9 @@
 #   arrows point down. They are the layer's own business: its users see its
 #   headers, not those of the layers it uses, except the few of EXPORTS
 #   (some of USES) whose types its own headers are made of, as the record
-#   files are of the data layer's. PRIVATE names the packages it links for
-#   itself.
+#   files are of the data layer's. ONLY_FOR, when given, names the only
+#   layers that may use this one (the terminal: the screens and the mouse).
+#   PRIVATE names the packages it links for itself.
 #
 # quarv_package(target regex)
 #   The headers (an #include <...> regex) that belong to a package's target.
@@ -25,7 +27,7 @@
 set(QUARV_TIER_NAMES "the bottom" "services" "data" "errors and extensions" "procedures")
 
 function(quarv_layer name dir)
-  cmake_parse_arguments(L "" "TIER" "USES;EXPORTS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "" "TIER" "USES;EXPORTS;ONLY_FOR;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
   if(NOT sources)  # a layer whose procedures have not arrived yet
@@ -62,7 +64,8 @@ function(quarv_layer name dir)
   # compiler: a user includes what it declares itself.
   target_link_libraries(${name} PUBLIC ${L_EXPORTS} PRIVATE ${own} ${L_PRIVATE})
   set_target_properties(${name} PROPERTIES QUARV_LAYER_DIR ${dir} QUARV_TIER ${L_TIER}
-                                           QUARV_EXPORTS "${L_EXPORTS}")
+                                           QUARV_EXPORTS "${L_EXPORTS}"
+                                           QUARV_ONLY_FOR "${L_ONLY_FOR}")
   set_property(TARGET ${name} PROPERTY QUARV_FILES ${sources} ${headers})
   set_property(GLOBAL APPEND PROPERTY QUARV_LAYERS ${name})
   set_property(GLOBAL APPEND PROPERTY QUARV_FENCED ${name})
@@ -99,7 +102,8 @@ function(quarv_fence_check)
     get_target_property(tier ${l} QUARV_TIER)
     get_target_property(exports ${l} QUARV_EXPORTS)
     string(APPEND m "set(${l}_DIR \"${dir}\")\nset(${l}_TIER ${tier})\n")
-    string(APPEND m "set(${l}_EXPORTS \"${exports}\")\n")
+    get_target_property(onlyFor ${l} QUARV_ONLY_FOR)
+    string(APPEND m "set(${l}_EXPORTS \"${exports}\")\nset(${l}_ONLY_FOR \"${onlyFor}\")\n")
   endforeach()
   set(all_files)
   foreach(t ${fenced})

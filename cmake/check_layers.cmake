@@ -9,7 +9,9 @@
 #      one it reaches through another layer;
 #   3. a target links only what one of its files includes;
 #   4. a layer's headers include only the layers it EXPORTS, so that its
-#      users are handed nothing else.
+#      users are handed nothing else;
+#   5. a layer with ONLY_FOR is used by those layers alone (the terminal by
+#      the screens and the mouse, never by a procedure).
 # -DEXTRA=<target>=<file> adds a file to a target, -DEXTRA_LINK=<target>=<link>
 # a link, for the fence's own tests (tests/CMakeLists.txt).
 
@@ -138,7 +140,10 @@ foreach(t ${TARGETS})
         continue()
       endif()
       list(APPEND used ${l})
-      if(is_layer AND ${l}_TIER GREATER ${t}_TIER)
+      if(is_layer AND ${l}_ONLY_FOR AND NOT t IN_LIST ${l}_ONLY_FOR)
+        string(REPLACE ";" ", " users "${${l}_ONLY_FOR}")
+        fail("${file}" "${text}" "${t} may not use ${${l}_DIR}: only ${users} may (ONLY_FOR of quarv_layer(${l} ...)); the procedures draw through services/screen")
+      elseif(is_layer AND ${l}_TIER GREATER ${t}_TIER)
         tier_name(${${t}_TIER} mine)
         tier_name(${${l}_TIER} theirs)
         fail("${file}" "${text}" "${${t}_DIR} (${mine}) may not use ${${l}_DIR} (${theirs}): arrows point down, a layer uses only the layers below it (README.md, Layout)")

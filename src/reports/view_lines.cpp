@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -126,25 +127,46 @@ bool ReportLines::takeRegular() {
   return false;
 }
 
-void ReportLines::createIndex() {
+namespace {
+
+// Makes the index in the folder (empty: the current one) under a name of
+// digits that no other file has, and removes its name at once; the open
+// descriptor, or -1 with errno set.
+int makeIndexIn(const std::string& folder) {
   std::random_device seed;
   std::mt19937 digits(seed());
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char name[16];
     std::snprintf(name, sizeof name, "KEY%05u.%03u", unsigned(digits() % 100000),
                   unsigned(digits() % 1000));
-    int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string path = folder.empty() ? name : folder + "/" + name;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      osError(errno);
-      break;
-    }
-    ::unlink(name);  // nobody else can open it, and no way out leaves it behind
+    if (fd >= 0) ::unlink(path.c_str());  // nobody else can open it, and no way out leaves it
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+void ReportLines::createIndex() {
+  int fd = makeIndexIn("");
+  // A folder that may not be written (a report viewed where it lies): the
+  // index is private and nameless, so the system's temporary folder serves.
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const char* tmp = std::getenv("TMPDIR");
+    fd = makeIndexIn(tmp && *tmp ? tmp : P_tmpdir);
+  }
+  if (fd >= 0) {
     index_.adopt(fd);
     setErrorCode(err::None);
-    break;
+  } else if (errno == EEXIST) {
+    setOsError("no free name for the line index");
+  } else {
+    osError(errno);
   }
-  if (!index_.isOpen() && ERRORCODE() == err::None) setOsError("no free name for the line index");
   CHKERR("VIEW_/177");
 }
 

@@ -9,9 +9,10 @@
 // file ends the last line when it has characters.
 //
 // The index file. Created exclusively (mode 0600) in the current directory
-// under a name "KEY#####.###" of digits that no other file has, and
-// removed from the directory at once, so that it belongs to this viewer
-// alone and is gone on every way out, a crash included. Its records:
+// (in the system's temporary folder, TMPDIR, when the current one may not
+// be written) under a name "KEY#####.###" of digits that no other file
+// has, and removed from the directory at once, so that it belongs to this
+// viewer alone and is gone on every way out, a crash included. Its records:
 //
 //   OFFSET       SIZE  DESCRIPTION
 //   (n - 1) * 8  8     byte position, counted from 1, at which line n

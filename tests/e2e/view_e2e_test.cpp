@@ -2,6 +2,7 @@
 // written to disk, and a report to "Screen" from the report menu.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -180,6 +181,33 @@ TEST(ViewEndToEnd, SigtermEndsALongStep) {
   EXPECT_EQ(exitCode(s.waitExit(30s)), 128 + SIGTERM) << s.text();
   expectRestored(s);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"HUGE.TXT"});
+}
+
+// A report viewed where it lies, in a folder the user may not write: the
+// line index goes to the system's temporary folder instead.
+TEST(ViewEndToEnd, AFolderThatMayNotBeWrittenPutsTheIndexInTheTemporaryFolder) {
+  TempDir dir, tmp;
+  std::ofstream(dir.path() / "OUT.TXT", std::ios::binary) << numbered(40, "Line %02d");
+  // The folder is its owner's alone to write; as root the viewer runs as
+  // another user, since root may write anywhere.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(tmp.path(), fs::perms::all);
+  std::vector<std::string> argv = {QUARV3_PATH, "--view", "OUT.TXT"};
+  if (::geteuid() == 0) {
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
+  }
+  PtySession s(argv, {.cwd = dir.path().string(), .env = {"TMPDIR=" + tmp.path().string()}});
+  ASSERT_TRUE(showsRows(s, "1-23")) << s.text();
+  EXPECT_TRUE(waitForCells(s, 2, 1, "Line 01")) << s.text();
+  s.send(kEsc);
+  EXPECT_EQ(exitCode(s.waitExit()), 0) << s.text();
+  fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OUT.TXT"});
+  EXPECT_TRUE(tmp.names().empty());  // the index left no name behind
 }
 
 TEST(ViewEndToEnd, HelpListsTheViewOption) {

@@ -84,7 +84,9 @@ TEST(Settings, MissingFileSaysWhatToRun) {
     FAIL() << "no error";
   } catch (const SettingsError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "No settings file at " + p.string() + ": run `quarvadm init` first.");
+              "No settings file at " + p.string() +
+                  ": run `quarvadm init` first, or set QUARV_CONFIG to the settings file of "
+                  "this directory.");
   }
 }
 

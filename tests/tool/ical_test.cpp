@@ -289,6 +289,19 @@ TEST(ToolIcal, PlacesEveryOccurrenceInItsSlotsAndNotes) {
        1,
        {{"2099-12-31 notes", "New Year's Eve"}},
        {"not placed whole", "1 occurrence lies outside 1801 to 2099"}},
+      {"rules that never reach the calendar's years end within their bounds",
+       "",
+       "BEGIN:VEVENT\nUID:r1\nDTSTART:00010703T140000\nRRULE:FREQ=MINUTELY\nSUMMARY:a\n"
+       "END:VEVENT\n"
+       "BEGIN:VEVENT\nUID:r2\nDTSTART:00010703T140000\nRRULE:FREQ=MINUTELY\nSUMMARY:b\n"
+       "END:VEVENT\n"
+       "BEGIN:VEVENT\nUID:r3\nDTSTART:00010703T140000\nRRULE:FREQ=MINUTELY\nSUMMARY:c\n"
+       "END:VEVENT",
+       {"--until", "2026-07-10"},
+       1,
+       {},
+       {"\"a\" (line 4): its RRULE needs more than 1000000 steps",
+        "\"c\" (line 16): the rules of the file need more than 2000000 steps in all"}},
       {"to-dos have no place; properties libical does not know are listed",
        "",
        "BEGIN:VTODO\nUID:t\nSUMMARY:Buy milk\nEND:VTODO\n"

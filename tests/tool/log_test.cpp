@@ -156,6 +156,8 @@ TEST_F(ToolLog, TheSummaryCountsWhatTheRecordsSay) {
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> got = lines(r.out);
   ASSERT_EQ(got.size(), want.size() + 2) << r.out;  // a header and the total
+  // A form logs its opening for an action, not its outcome: the columns say so.
+  EXPECT_EQ(got[0], "User        Sign-ons  Denied  Entries  Add-forms  Change-forms  Delete-forms");
   std::size_t i = 1;
   long total = 0;
   for (auto& [user, c] : want) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,58 @@ TEST(ToolFiles, CheckSaysThatAFileIsInUseAndByWhom) {
   EXPECT_EQ(r.err.find("attention"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("rebuild"), std::string::npos) << r.err;
   EXPECT_EQ(dir.run({"check"}).code, 0);
+}
+
+// Every command that meets a file held by a running program names it, as
+// check does.
+TEST(ToolFiles, EveryCommandNamesTheProgramThatHoldsAFile) {
+  ToolDir dir;
+  dir.init();
+  ASSERT_EQ(dir.run({"seed", "DIRECT", "--count", "5"}).code, 0);
+  Settings s = readSettings(dir.config());
+  DIRECT.setPath((dir.data() / "DIRECT.DAT").string());
+  setOwnerPasswords(s);
+  DIRECT.OPEN();  // as the program keeps it: for itself alone
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  const std::string held = "DIRECT.DAT is in use by process " + std::to_string(getpid());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "DIRECT"},
+                                               {"import", "DIRECT"},
+                                               {"seed", "DIRECT", "--count", "1"},
+                                               {"rebuild", "DIRECT"}}) {
+    ToolRun r = dir.run(args, "DIR:LASTNAME\nSmith\n");
+    EXPECT_NE(r.code, 0) << args[0];
+    EXPECT_TRUE(r.oneLineError()) << r.err;
+    EXPECT_NE(r.err.find(held), std::string::npos) << args[0] << ": " << r.err;
+  }
+  DIRECT.CLOSE();
+}
+
+TEST(ToolUsers, ListBeforeAnyUserSaysThereAreNoneYet) {
+  ToolDir dir;
+  dir.init();
+  ToolRun r = dir.run({"user", "list"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "There are no users yet: add the first with `quarvadm user add ID --level N`.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Seeded appointments begin today, so that the calendar's clearing of old
+// days keeps them; counts agree with their nouns.
+TEST(ToolSeed, AppointmentsBeginTodayAndOneRecordIsOneRecord) {
+  ToolDir dir;
+  dir.init();
+  ToolRun seeded = dir.run({"seed", "APPTS", "--count", "1"});
+  ASSERT_EQ(seeded.code, 0) << seeded.err;
+  EXPECT_TRUE(seeded.out.starts_with("Added 1 record to APPTS.DAT in ")) << seeded.out;
+  ToolRun csv = dir.run({"export", "APPTS"});
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  char iso[16];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(iso, sizeof iso, "%Y-%m-%d", std::localtime(&now));
+  EXPECT_NE(csv.out.find(iso), std::string::npos) << csv.out;
+  ToolRun rebuilt = dir.run({"rebuild", "APPTS"});
+  EXPECT_NE(rebuilt.out.find("(1 record)"), std::string::npos) << rebuilt.out;
 }
 
 TEST(ToolProgress, ALineOnATerminalOnly) {

@@ -206,7 +206,8 @@ TEST(ToolUsers, RefusesWhatTheSignOnCouldNeverMatch) {
     EXPECT_TRUE(r.oneLineError()) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
-  EXPECT_EQ(dir.run({"user", "list"}).out, "");
+  EXPECT_EQ(dir.run({"user", "list"}).out,
+            "There are no users yet: add the first with `quarvadm user add ID --level N`.\n");
 }
 
 TEST(ToolFailures, EveryFailureIsOneLineAndNonZero) {
@@ -214,7 +215,8 @@ TEST(ToolFailures, EveryFailureIsOneLineAndNonZero) {
   ToolRun noSettings = dir.run({"user", "list"});
   EXPECT_NE(noSettings.code, 0);
   EXPECT_EQ(noSettings.err, "quarvadm: No settings file at " + dir.config().string() +
-                                ": run `quarvadm init` first.\n");
+                                ": run `quarvadm init` first, or set QUARV_CONFIG to the "
+                                "settings file of this directory.\n");
   dir.init();
   const std::vector<std::vector<std::string>> cases = {
       {"export", "NOSUCH"},

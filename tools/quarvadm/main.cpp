@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   sd->add_option("NAME", name, "File name, as DIRECT")->required();
   sd->add_option("--count", count, "Number of records")->required()->check(kSeedCount);
   sd->add_option("--seed", seed, "Seed: the same seed gives the same records");
-  sd->add_option("--from", from, "First date of APPTS and LOG records, YYYY-MM-DD");
+  sd->add_option("--from", from,
+                 "First date of APPTS and LOG records, YYYY-MM-DD (APPTS: today, LOG: 2026-01-01)");
   sd->callback([&] { run = [&] { seedFile(name, count, seed, from); }; });
 
   LogQuery logQuery;
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
   lg->add_option("--until", logQuery.until, "Up to and with this day, YYYY-MM-DD");
   lg->add_flag("--denied", logQuery.denied, "Only refused attempts");
   lg->add_flag("--summary", logQuery.summary,
-               "Sign-ons, denials and actions per user instead of the records");
+               "Counts per user instead of the records: sign-ons, denials, entries, and forms "
+               "opened to add, change and delete (opened, not necessarily saved)");
   lg->callback([&] { run = [&] { showLog(logQuery); }; });
 
   app.add_subcommand("check", "Read every data file here and check its keys")->callback([&] {

@@ -214,7 +214,9 @@ Settings readSettings(const fs::path& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
-      throw SettingsError("No settings file at " + quoted(path) + ": run `quarvadm init` first.");
+      throw SettingsError("No settings file at " + quoted(path) +
+                          ": run `quarvadm init` first, or set QUARV_CONFIG to the settings file "
+                          "of this directory.");
     throw SettingsError("Cannot read the settings file " + quoted(path) + " (" +
                         std::strerror(errno) + ").");
   }

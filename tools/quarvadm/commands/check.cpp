@@ -13,6 +13,7 @@
 #include "data/user.h"
 #include "services/settings/settings.h"
 #include "services/values/error.h"
+#include "support/counted.h"
 #include "support/progress.h"
 #include "support/store.h"
 #include "support/tool_error.h"
@@ -166,14 +167,15 @@ void checkFiles() {
   if (present == 0) throw ToolError("There are no data files in this directory.");
   if (faults.size() == 1) throw ToolError(faults.front() + ".");
   if (faults.size() > 1)
-    throw ToolError(std::to_string(faults.size()) + " files need attention, first " +
-                    faults.front() + ".");
+    throw ToolError(withCommas(static_cast<long long>(faults.size())) +
+                    " files need attention, first " + faults.front() + ".");
   if (!busy.empty())
-    throw ToolError(busy.front() +
-                    (busy.size() > 1
-                         ? " (and " + std::to_string(busy.size() - 1) + " more files in use)"
-                         : std::string()) +
-                    ", so it was not checked; check again when the program has ended.");
+    throw ToolError(
+        busy.front() +
+        (busy.size() > 1
+             ? " (and " + counted(static_cast<long long>(busy.size() - 1), "more file") + " in use)"
+             : std::string()) +
+        ", so it was not checked; check again when the program has ended.");
 }
 
 void rebuildFile(const std::string& name) {
@@ -194,8 +196,8 @@ void rebuildFile(const std::string& name) {
   check(f, "BUILD");
   long records = f.file.RECORDS();
   f.file.CLOSE();
-  std::printf("Rebuilt the keys of %s (%ld records).\n", std::string(f.layout().diskName).c_str(),
-              records);
+  std::printf("Rebuilt the keys of %s (%s).\n", std::string(f.layout().diskName).c_str(),
+              counted(records, "record").c_str());
 }
 
 }  // namespace quarv::adm

@@ -31,7 +31,8 @@ struct Counts {
 };
 
 // What a record counts as: a sign-on (the right password, or a hand-over),
-// a denial, entering a menu, list, form or report, or a record action.
+// a denial, entering a menu, list, form or report, or a form opened for a
+// record action (to add, change or delete: the log holds no outcomes).
 void count(Counts& c) {
   const std::string act = clip(LOG.ACT.view());
   if (LOG.DENIED.view() == "DENIED") {
@@ -113,10 +114,12 @@ void showLog(const LogQuery& q) {
     std::fputs(table.c_str(), stdout);
     return;
   }
-  std::printf("User        Sign-ons  Denied  Opened  Added  Changed  Deleted\n");
+  // A form logs its opening for an action, not whether the record was
+  // then saved: the last three columns count forms opened.
+  std::printf("User        Sign-ons  Denied  Entries  Add-forms  Change-forms  Delete-forms\n");
   Counts all;
   for (auto& [id, c] : perUser) {
-    std::printf("%s  %8ld  %6ld  %6ld  %5ld  %7ld  %7ld\n", cell(id, 10).c_str(), c.signOns,
+    std::printf("%s  %8ld  %6ld  %7ld  %9ld  %12ld  %12ld\n", cell(id, 10).c_str(), c.signOns,
                 c.denied, c.opened, c.added, c.changed, c.deleted);
     all.signOns += c.signOns;
     all.denied += c.denied;
@@ -125,7 +128,7 @@ void showLog(const LogQuery& q) {
     all.changed += c.changed;
     all.deleted += c.deleted;
   }
-  std::printf("%-10s  %8ld  %6ld  %6ld  %5ld  %7ld  %7ld\n", "(all)", all.signOns, all.denied,
+  std::printf("%-10s  %8ld  %6ld  %7ld  %9ld  %12ld  %12ld\n", "(all)", all.signOns, all.denied,
               all.opened, all.added, all.changed, all.deleted);
 }
 

@@ -15,6 +15,7 @@
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "services/values/keys.h"
+#include "support/counted.h"
 #include "support/progress.h"
 #include "support/store.h"
 #include "support/tool_error.h"
@@ -254,8 +255,10 @@ const Maker kMakers[] = {{"ADDRESS", makeAddress, 0},  {"APPTS", makeAppts, 0},
                          {"LOG", makeLog, 0},          {"MISCNBRS", makeMiscnbrs, 0},
                          {"MOS_KEYS", makeMosKeys, 0}, {"REFERENC", makeReferenc, 0}};
 
-long firstDate(const std::string& from) {
-  if (from.empty()) return dateNumber(1, 1, 2026);
+// Without --from the appointments begin today, so that the calendar's
+// clearing of days past a month leaves them; the log begins on a fixed day.
+long firstDate(const std::string& from, std::string_view file) {
+  if (from.empty()) return file == "APPTS" ? today() : dateNumber(1, 1, 2026);
   int y = 0, m = 0, d = 0;
   char tail = 0;
   if (std::sscanf(from.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
@@ -287,7 +290,7 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   if (most && count > most)
     throw ToolError(std::string(layout.name) + " can be seeded with " + std::to_string(most) +
                     " records at most, since its keys are unique.");
-  nextDay = firstDate(from);
+  nextDay = firstDate(from, layout.name);
 
   loadOwnerPasswords();
   const bool existed = fileExists(f);
@@ -315,8 +318,9 @@ void seedFile(const std::string& name, long count, std::uint64_t seed, const std
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   f.file.CLOSE();
-  std::printf("Added %ld records to %s in %.2f s (%.0f records a second).\n", count,
-              std::string(layout.diskName).c_str(), seconds, seconds > 0 ? count / seconds : 0.0);
+  std::printf("Added %s to %s in %.2f s (%.0f records a second).\n",
+              counted(count, "record").c_str(), std::string(layout.diskName).c_str(), seconds,
+              seconds > 0 ? count / seconds : 0.0);
 }
 
 }  // namespace quarv::adm

@@ -14,6 +14,7 @@
 #include "formats/csv.h"
 #include "formats/csv_values.h"
 #include "services/values/error.h"
+#include "support/counted.h"
 #include "support/progress.h"
 #include "support/stdio_text.h"
 #include "support/store.h"
@@ -228,7 +229,9 @@ void importFile(const std::string& name) {
   }
   f.file.CLOSE();
   progress.wipe();
-  std::printf("Added %zu records to %s.\n", pending.size(), std::string(layout.diskName).c_str());
+  std::printf("Added %s to %s.\n",
+              counted(static_cast<long long>(pending.size()), "record").c_str(),
+              std::string(layout.diskName).c_str());
 }
 
 }  // namespace quarv::adm

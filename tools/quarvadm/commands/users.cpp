@@ -149,10 +149,17 @@ void userAdd(const std::string& typedId, int level) {
 }
 
 void userList() {
+  static const char* kNoneYet =
+      "There are no users yet: add the first with `quarvadm user add ID --level N`.\n";
   loadOwnerPasswords();
   DataFile& f = userFile();
+  if (!fileExists(f)) {
+    std::fputs(kNoneYet, stdout);
+    return;
+  }
   openFile(f, IfMissing::Fail);
   check(f, "SET", f.file.SET(USER.BY_USERID));
+  if (endOfFile(f)) std::fputs(kNoneYet, stdout);
   while (!endOfFile(f)) {
     check(f, "NEXT", f.file.NEXT());
     std::string user = toUtf8(USR.USERID.str());

@@ -36,6 +36,7 @@ long dateOfDays(long long days) {
 namespace {
 
 constexpr long kMostIterations = 1000000;            // steps of one rule, inside 1801..2099 or not
+constexpr long kMostStepsInFile = 2000000;           // of all its rules: a few seconds
 constexpr long long kLongest = 300LL * 366 * 86400;  // seconds: more than the calendar holds
 constexpr int kLongestSpan = 366;                    // days one occurrence is placed on
 constexpr long kMostDayPlacements = 200000;          // occurrences times days, per event
@@ -65,7 +66,13 @@ Lines scanLines(std::string_view text) {
   std::vector<Open> open;
   bool calendar = false;
   int number = 0;
-  for (std::string_view raw : physicalLines(text)) {
+  // Line by line as it goes, so that a file refused early costs no more
+  // than its text.
+  for (std::string_view rest = text; !rest.empty();) {
+    std::size_t nl = rest.find('\n');
+    std::string_view raw = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     ++number;
     for (std::size_t i = 0; i < raw.size();) {
       char32_t c = 0;
@@ -245,8 +252,9 @@ void eachProperty(icalcomponent* c, icalproperty_kind kind, Get get) {
 
 class EventReader {
  public:
-  EventReader(Zones& zones, long long horizonDays, const std::set<long long>& replaced)
-      : zones_(zones), horizonDays_(horizonDays), replaced_(replaced) {}
+  EventReader(Zones& zones, long long horizonDays, const std::set<long long>& replaced,
+              long& stepsLeft)
+      : zones_(zones), horizonDays_(horizonDays), replaced_(replaced), stepsLeft_(stepsLeft) {}
 
   void read(icalcomponent* c, Event& e) {
     e.uid = orEmpty(icalcomponent_get_uid(c));
@@ -321,6 +329,12 @@ class EventReader {
         if (++steps > kMostIterations) {
           e.lost.push_back("its RRULE needs more than " + std::to_string(kMostIterations) +
                            " steps; those from " + show(o) + " on are not placed");
+          break;
+        }
+        if (--stepsLeft_ < 0) {
+          e.lost.push_back("the rules of the file need more than " +
+                           std::to_string(kMostStepsInFile) + " steps in all; those of this " +
+                           "event from " + show(o) + " on are not placed");
           break;
         }
         if (day > lastDay)
@@ -432,6 +446,7 @@ class EventReader {
   Zones& zones_;
   long long horizonDays_;
   const std::set<long long>& replaced_;
+  long& stepsLeft_;
 };
 
 // Lines libical could not read. A value it cannot read (a date "2026070")
@@ -485,6 +500,7 @@ Calendar readCalendar(std::string_view text, long horizon, const std::string& lo
   Calendar out;
   long long horizonDays = daysFromCivil(yearOf(horizon), monthOf(horizon), dayOf(horizon));
   std::size_t eventNo = 0, otherNo = 0;
+  long stepsLeft = kMostStepsInFile;
   for (icalcomponent* cal : calendars) {
     collectUnread(cal, 0, out.unread);
     Zones zones(cal, localZone);
@@ -511,7 +527,8 @@ Calendar readCalendar(std::string_view text, long horizon, const std::string& lo
         collectUnreadBelow(c, e.line, out.unread);
         bool override = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         auto r = replaced.find(orEmpty(icalcomponent_get_uid(c)));
-        EventReader(zones, horizonDays, override || r == replaced.end() ? none : r->second)
+        EventReader(zones, horizonDays, override || r == replaced.end() ? none : r->second,
+                    stepsLeft)
             .read(c, e);
         out.events.push_back(std::move(e));
       } else if (kind != ICAL_VTODO_COMPONENT && kind != ICAL_VJOURNAL_COMPONENT) {

@@ -1,6 +1,7 @@
 #include "support/progress.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -15,6 +16,9 @@ namespace quarv::adm {
 namespace {
 
 bool quiet = false;
+// When the rate is taken to have settled: this long and this share done.
+constexpr double kSettleSeconds = 2.0;
+constexpr long kSettlePercent = 3;
 volatile sig_atomic_t stopAsked = 0;
 volatile sig_atomic_t endAtOnce = 0;
 // What a progress line left on the terminal, wiped by the handler too.
@@ -158,17 +162,34 @@ std::string Progress::line(std::chrono::steady_clock::time_point now, bool timed
     double rate = done_ / elapsed;
     // A few large units (indexes) have no rate worth showing, only the time.
     if (rate >= 1) text += ", " + withCommas(static_cast<long long>(rate)) + "/s";
-    if (total_ > done_) text += ", " + seconds((total_ - done_) / rate) + " left";
+    // The first moments (opening, the first batch) are slower than the
+    // rest: the time left is told once the rate has settled.
+    const bool settled = elapsed >= kSettleSeconds && done_ * 100 >= total_ * kSettlePercent;
+    if (total_ > done_ && settled) text += ", " + seconds((total_ - done_) / rate) + " left";
   } else if (timed) {
     text += ", " + seconds(elapsed) + " so far";
   }
   return text;
 }
 
+// The line is rewritten in place, so it must never wrap: it is cut to one
+// column less than the terminal has (a line that filled the last column
+// would move the cursor on in some terminals).
 void Progress::show(const std::string& text) {
-  std::string out = "\r" + text;
-  if (text.size() < drawnWidth_) out += "\033[K";
-  drawnWidth_ = text.size();
+  std::string fitted = text;
+  winsize ws{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) {
+    std::size_t room = ws.ws_col - 1u, cut = 0, cells = 0;
+    while (cut < fitted.size() && cells < room) {
+      ++cut;
+      while (cut < fitted.size() && (static_cast<unsigned char>(fitted[cut]) & 0xC0) == 0x80)
+        ++cut;  // the rest of a UTF-8 character
+      ++cells;
+    }
+    fitted.resize(cut);
+  }
+  std::string out = "\r" + fitted + "\033[K";
+  drawnWidth_ = fitted.size();
   writeAll(out.data(), out.size());
   lineShown = 1;
 }

@@ -68,15 +68,21 @@ bool endOfFile(const DataFile& f) {
 void openFile(DataFile& f, IfMissing missing, Access access) {
   const FileLayout& layout = f.layout();
   bool shared = access == Access::Read || layout.name == "USER" || layout.name == "LOG";
+  // Refused while a running program holds the file: it is named, as check
+  // names it (a folder that may not be written refuses for itself).
   auto open = [&] {
     shared ? f.file.SHARE() : f.file.OPEN();
-    if (ERRORCODE() == err::AccessDenied && !shared && ::access(".", W_OK) == 0) {
-      std::string who = processesUsing(f);
+    if (ERRORCODE() != err::AccessDenied) return;
+    const std::string who = processesUsing(f);
+    if (!who.empty() && shared)
+      throw ToolError(std::string(layout.diskName) + " is in use by " + who +
+                      ", which has it to itself: run the command when that program has "
+                      "ended.");
+    if (!shared && (!who.empty() || ::access(".", W_OK) == 0))
       throw ToolError(std::string(layout.diskName) + " is in use by " +
                       (who.empty() ? "another program" : who) +
                       ", and this command needs it to itself: run it when no program works on "
                       "the file.");
-    }
   };
   auto opened = [&] {
     check(f, shared ? "SHARE" : "OPEN");
