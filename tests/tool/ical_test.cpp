@@ -158,6 +158,19 @@ TEST(ToolIcal, PlacesEveryOccurrenceInItsSlotsAndNotes) {
         {"2026-07-29 09:00", "Fortnightly"},
         {"2026-07-08 09:00", "(no day)"}},
        {"3 occurrences placed"}},
+      {"an event of its own (RECURRENCE-ID) moves one occurrence",
+       "",
+       "BEGIN:VEVENT\nUID:r\nDTSTART:20260706T090000\nRRULE:FREQ=DAILY;COUNT=3\n"
+       "SUMMARY:Review\nEND:VEVENT\n"
+       "BEGIN:VEVENT\nUID:r\nRECURRENCE-ID:20260707T090000\nDTSTART:20260707T140000\n"
+       "SUMMARY:Review, later\nEND:VEVENT",
+       {},
+       0,
+       {{"2026-07-06 09:00", "Review"},
+        {"2026-07-07 09:00", ""},
+        {"2026-07-07 14:00", "Review, later"},
+        {"2026-07-08 09:00", "Review"}},
+       {"\"Review\" (line 4): 2 occurrences placed"}},
       {"an endless RRULE up to --until",
        "",
        "BEGIN:VEVENT\nUID:d\nDTSTART:20260701T080000\nRRULE:FREQ=DAILY\nSUMMARY:Daily\n"
