@@ -330,7 +330,7 @@ struct RealTerminal::Impl {
   // ones again and again); emptied when the size changes.
   std::map<std::pair<int, int>, std::string> cups;
   std::map<int, std::string> hpas, cuds, cuus;
-  const std::string& cached(std::map<int, std::string>& cache, const char* format, int p) {
+  std::string_view cached(std::map<int, std::string>& cache, const char* format, int p) {
     auto [it, made] = cache.try_emplace(p);
     if (made) appendFormatted(it->second, format, p);
     return it->second;
@@ -341,38 +341,38 @@ struct RealTerminal::Impl {
   // row, one down or up and one along.
   void moveTo(int row, int col) {
     if (row == atRow && col == atCol) return;
-    std::string best;
+    std::string_view address;
     if (cupFormat) {
       auto [it, made] = cups.try_emplace({row, col});
       if (made) appendFormatted(it->second, cupFormat, row, col);
-      best = it->second;
+      address = it->second;
     }
-    if (atRow >= 0) {
-      std::string move;
-      if (row > atRow && cudFormat) move = cached(cuds, cudFormat, row - atRow);
-      if (row < atRow && cuuFormat) move = cached(cuus, cuuFormat, atRow - row);
-      if ((row == atRow || !move.empty()) && alongTo(move, col) &&
-          (best.empty() || move.size() < best.size()))
-        best = move;
+    std::string_view down, along;
+    int back = 0;  // cub1 times
+    bool relative = atRow >= 0;
+    if (relative && row != atRow) {
+      const char* f = row > atRow ? cudFormat : cuuFormat;
+      if (f) down = cached(row > atRow ? cuds : cuus, f, row > atRow ? row - atRow : atRow - row);
+      relative = !down.empty();
     }
-    out += best;
+    if (relative && col != atCol) {
+      if (hpaFormat) along = cached(hpas, hpaFormat, col);
+      if (col < atCol && atCol - col <= 4 && !left1.empty() &&
+          (along.empty() || std::size_t(atCol - col) * left1.size() < along.size()))
+        back = atCol - col, along = {};
+      if (col == 0 && !carriageReturn.empty()) along = carriageReturn, back = 0;
+      relative = back > 0 || !along.empty();
+    }
+    const std::size_t length = down.size() + along.size() + std::size_t(back) * left1.size();
+    if (relative && (address.empty() || length < address.size())) {
+      out += down;
+      out += along;
+      for (int i = 0; i < back; ++i) out += left1;
+    } else {
+      out += address;
+    }
     atRow = row;
     atCol = col;
-  }
-
-  // From atCol to col on the same row; false when there is no way.
-  bool alongTo(std::string& move, int col) {
-    if (col == atCol) return true;
-    std::string best;
-    if (hpaFormat) best = cached(hpas, hpaFormat, col);
-    if (col < atCol && atCol - col <= 4 && !left1.empty()) {
-      std::string back;
-      for (int i = col; i < atCol; ++i) back += left1;
-      if (best.empty() || back.size() < best.size()) best = back;
-    }
-    if (col == 0 && !carriageReturn.empty()) best = carriageReturn;
-    move += best;
-    return !best.empty();
   }
 
   // The rendition of a style; sgr0 first when a rendition must go, as
@@ -509,9 +509,16 @@ struct RealTerminal::Impl {
     while (a < kCols && want[a] == have[a]) ++a;
     while (z > a && want[z] == have[z]) --z;
     int bestSaved = 0, bestBy = 0;
+    auto landsAt = [&](int c, int by) {
+      const int from = c - by;
+      return from >= a && from < kCols && have[from] == want[c];
+    };
     for (int by : {1, -1, 2, -2, 3, -3}) {
       const int n = by > 0 ? by : -by;
       if (z - a + 1 <= n) continue;
+      // Moved text lands at both ends of the changed cells and between.
+      const int inner = by > 0 ? a + n : a, outer = by > 0 ? z : z - n;
+      if (!landsAt(inner, by) || !landsAt(outer, by) || !landsAt((inner + outer) / 2, by)) continue;
       // The cells that then show what they should, against those that
       // must be written after all.
       int saved = 0, spoiled = 0;
