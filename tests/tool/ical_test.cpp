@@ -232,6 +232,16 @@ TEST(ToolIcal, PlacesEveryOccurrenceInItsSlotsAndNotes) {
         {"2026-07-03 10:00", "A text that fills this slot almost whole"},
         {"2026-07-03 notes", "10:00 Lunch"}},
        {"shares its slot with \"Dentist\"", "its slot is full; in the notes"}},
+      {"a text longer than its slot: cut there, whole in the notes, wrapped at a blank",
+       "",
+       "BEGIN:VEVENT\nUID:k\nDTSTART:20260703T090000\nSUMMARY:Quarterly planning with the "
+       "regional sales teams and the new product owners\nEND:VEVENT",
+       {},
+       0,
+       {{"2026-07-03 09:00", "Quarterly planning with the regional sal"},
+        {"2026-07-03 notes",
+         "09:00 Quarterly planning with the regional sales teams and the new\nproduct owners"}},
+       {"too long for its slot; in full in the notes"}},
       {"letters the code page lacks are spelt in letters it has",
        "",
        "BEGIN:VEVENT\nUID:l\nDTSTART:20260703T120000\nSUMMARY:Lunch with S\xC3\xB8ren, 5 "

@@ -410,6 +410,7 @@ int RecordFile::Impl::write(int (Impl::*op)()) {
     if (rc != SQLITE_OK) code = fail(rc);
   }
   dueAnchor = {};
+  keeper.reset();
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = false;
   dropLogAfterFullDisk();
@@ -461,7 +462,7 @@ int RecordFile::Impl::sealNext(long long& ptr, std::string& seal) {
   }
   nextAnchor = {};
   records::Anchor anchor = dueAnchor;  // what this transaction's adds have reached
-  int code = sealKey.empty() || anchor.set() ? err::None : readAnchor(anchor);
+  int code = sealKey.empty() || anchor.set() ? err::None : readAnchorForWrite(anchor);
   if (code != err::None && code != err::FileNotFound) return code;
   const bool anchored = anchor.set() && anchor.holds;
   if (anchored && newest <= anchor.last) {
@@ -1060,6 +1061,7 @@ Status RecordFile::endBatch() {
     records::execute(m.db, "PRAGMA cache_size = -65536");
     m.batch = false;
     m.dueAnchor = {};
+    m.keeper.reset();
     m.endBulk();
     m.dropLogAfterFullDisk();
     m.keyStmts = std::vector<records::OrderStatements>(m.layout.keys.size());
@@ -1111,6 +1113,7 @@ void RecordFile::endSnapshot() {
 void RecordFile::cancelBatch() {
   Impl& m = *impl_;
   m.dueAnchor = {};
+  m.keeper.reset();
   if (m.db && m.batch) {
     m.resetStreams();
     records::execute(m.db, "ROLLBACK");

@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,11 @@ struct RecordFile::Impl {
   // seal_anchor.cpp
   struct KeeperUse;
   int readAnchor(records::Anchor& anchor) const;  // 0 (unset when none), 2 no keeper, or why not
+  // The keeper as a write uses it, from the read of the anchor in sealNext
+  // to its write in advanceAnchor: opened once for both.
+  std::shared_ptr<KeeperUse> keeper;
+  int useKeeper();
+  int readAnchorForWrite(records::Anchor& anchor);
   // The anchor of the sealed file `name` that this file keeps.
   int readAnchorOf(std::string_view name, std::string_view key, records::Anchor& anchor);
   int advanceAnchor();  // writes dueAnchor to the keeper; 0 or why not

@@ -235,6 +235,7 @@ void RecordFile::Impl::close() {
   if (!sqlite3_get_autocommit(db)) records::execute(db, "ROLLBACK");
   holding = batch = snapshot = false;
   dueAnchor = {};
+  keeper.reset();
   endBulk();
   getByPtr.finalize();
   insert.finalize();

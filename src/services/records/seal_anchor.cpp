@@ -100,6 +100,26 @@ int RecordFile::Impl::readAnchor(Anchor& anchor) const {
   return keeper.impl->readAnchorOf(layout.name, sealKey, anchor);
 }
 
+int RecordFile::Impl::useKeeper() {
+  // Still open: this process's own keeper may have been closed meanwhile.
+  if (keeper && keeper->impl->db != nullptr) {
+    keeper->impl->deadline = deadline;
+    return err::None;
+  }
+  keeper.reset();
+  auto k = std::make_shared<KeeperUse>();
+  if (int code = k->open(*anchorKeeper, deadline)) return code;
+  keeper = std::move(k);
+  return err::None;
+}
+
+int RecordFile::Impl::readAnchorForWrite(Anchor& anchor) {
+  anchor = {};
+  if (anchorKeeper == nullptr) return err::None;
+  if (int code = useKeeper()) return code;
+  return keeper->impl->readAnchorOf(layout.name, sealKey, anchor);
+}
+
 int RecordFile::Impl::readAnchorOf(std::string_view name, std::string_view key, Anchor& anchor) {
   anchor = {};
   Statement s;
@@ -118,11 +138,12 @@ int RecordFile::Impl::advanceAnchor() {
   const Anchor due = dueAnchor;
   dueAnchor = {};
   if (!due.set() || anchorKeeper == nullptr) return err::None;
-  KeeperUse keeper;
-  int code = keeper.open(*anchorKeeper, deadline);
+  int code = useKeeper();
+  // The keeper goes with this step: the next write opens it again.
+  const std::shared_ptr<KeeperUse> use = std::move(keeper);
   if (code == err::FileNotFound) return err::None;  // nothing to anchor to
   if (code) return code;
-  Impl& k = *keeper.impl;
+  Impl& k = *use->impl;
   if (!sqlite3_get_autocommit(k.db)) return err::RecordHeld;  // held by this very process
   if (int rc = records::execute(k.db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
     return (rc & 0xFF) == SQLITE_BUSY ? err::RecordHeld : k.fail(rc);

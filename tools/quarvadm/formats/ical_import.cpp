@@ -74,8 +74,7 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines) {
       if (cut == std::string::npos || cut == 0) cut = kNotesWidth;
       rows.push_back(trimmedRight(line.substr(0, cut)));
       line.erase(0, cut);
-      line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                     : line.find_first_not_of(' '));
+      line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
     }
     rows.push_back(line);
   }
