@@ -1,4 +1,4 @@
-// The calendar in the real program, under a frozen clock (faketime): from
+// The calendar in the real program, with its clock set (faketime): from
 // the main menu to a day, two appointments typed, F10, and the month's cell
 // showing the count; the file holds them.
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kFaketime = "/usr/bin/faketime";
-
 // Wait until the cursor stands at the row and column: the screen is ready
 // for the next keys (each input pass throws away keys typed ahead).
 bool waitForCursor(PtySession& s, int row, int col) {
@@ -22,12 +20,12 @@ bool waitForCursor(PtySession& s, int row, int col) {
 }
 
 TEST(CalendarEndToEnd, FromTheMainMenuToADayAndBackWithTheCounts) {
-  ASSERT_TRUE(std::filesystem::exists(kFaketime)) << "faketime is missing: scripts/install-deps";
+  ASSERT_TRUE(std::filesystem::exists(kLibFaketime)) << "faketime is missing: scripts/install-deps";
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
 
   // Thursday 15 January 2026.
-  PtySession s({kFaketime, "2026-01-15 10:00:00", QUARV3_PATH}, in(inst));
+  PtySession s({QUARV3_PATH}, clockFrom(inst, "2026-01-15 10:00:00"));
   ASSERT_NO_FATAL_FAILURE(signOn(s));
   s.send("c");  // "Calendar"
   ASSERT_TRUE(s.waitForText("CALENDAR/APPOINTMENT MENU")) << s.text();

@@ -130,12 +130,11 @@ TEST(MouseEndToEnd, PointingClicksActWhereTheyPointAndTheWheelScrolls) {
 }
 
 TEST(MouseEndToEnd, ACalendarCellOpensItsDayAndTheWheelTurnsTheMonths) {
-  constexpr const char* kFaketime = "/usr/bin/faketime";
-  ASSERT_TRUE(std::filesystem::exists(kFaketime)) << "faketime is missing: scripts/install-deps";
+  ASSERT_TRUE(std::filesystem::exists(kLibFaketime)) << "faketime is missing: scripts/install-deps";
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
   // Thursday 15 January 2026.
-  PtySession s({kFaketime, "2026-01-15 10:00:00", QUARV3_PATH}, in(inst));
+  PtySession s({QUARV3_PATH}, clockFrom(inst, "2026-01-15 10:00:00"));
   ASSERT_NO_FATAL_FAILURE(signOn(s));
   ASSERT_NO_FATAL_FAILURE(clickOn(s, "Calendar"));
   ASSERT_NO_FATAL_FAILURE(clickOn(s, "Add/Change Appointments"));

@@ -37,6 +37,15 @@ inline PtyOptions in(const Installation& inst, std::vector<std::string> env = {}
   return {.cwd = inst.dir().string(), .env = all};
 }
 
+// The program with its clock started at a given time ("2026-01-15
+// 10:00:00"), libfaketime loaded straight into it. Not the faketime
+// wrapper: killed at a test's end, the wrapper leaves its named semaphore
+// behind, and a later wrapper that gets the same process id will not start.
+inline constexpr const char* kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+inline PtyOptions clockFrom(const Installation& inst, const std::string& start) {
+  return in(inst, {std::string("LD_PRELOAD=") + kLibFaketime, "FAKETIME=@" + start});
+}
+
 inline int exitCode(const std::optional<int>& status) {
   return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }

@@ -516,9 +516,8 @@ struct RealTerminal::Impl {
     for (int by : {1, -1, 2, -2, 3, -3}) {
       const int n = by > 0 ? by : -by;
       if (z - a + 1 <= n) continue;
-      // Moved text lands at both ends of the changed cells and between.
-      const int inner = by > 0 ? a + n : a, outer = by > 0 ? z : z - n;
-      if (!landsAt(inner, by) || !landsAt(outer, by) || !landsAt((inner + outer) / 2, by)) continue;
+      // Moved text lands at the end of the changed cells.
+      if (!landsAt(by > 0 ? z : z - n, by)) continue;
       // The cells that then show what they should, against those that
       // must be written after all.
       int saved = 0, spoiled = 0;
