@@ -308,13 +308,21 @@ TEST(KeyDecoder, PrefixesWaitUnlessFinal) {
   }
 }
 
-// What the backend does: take keys off the front until the bytes run out.
+constexpr int kRefused = -1, kMouse = -2, kWaits = -3;
+
+// What the backend does: take keys off the front until the bytes run out
+// or the rest waits for more.
 std::vector<int> decodeAll(std::string bytes, const KeyTable& table = {}) {
   std::vector<int> keys;
   while (!bytes.empty()) {
     DecodedKey d = decodeKey(bytes, true, table);
     if (d.kind == K::Key) keys.push_back(d.code);
-    if (d.kind == K::Refused) keys.push_back(-1);
+    if (d.kind == K::Refused) keys.push_back(kRefused);
+    if (d.kind == K::Mouse) keys.push_back(kMouse);
+    if (d.kind == K::Incomplete) {
+      keys.push_back(kWaits);
+      break;
+    }
     bytes.erase(0, d.length);
   }
   return keys;
@@ -327,9 +335,27 @@ TEST(KeyDecoder, StreamsOfKeys) {
   EXPECT_EQ(decodeAll("\x1b\x1b"), (std::vector<int>{key::Esc, key::Esc}));
   // A sequence broken off by another: the broken one is dropped whole.
   EXPECT_EQ(decodeAll("\x1b[1;\x1b[B"), (std::vector<int>{key::Down}));
-  EXPECT_EQ(decodeAll("x\xe2\x82\xacy"), (std::vector<int>{'x', -1, 'y'}));
+  EXPECT_EQ(decodeAll("x\xe2\x82\xacy"), (std::vector<int>{'x', kRefused, 'y'}));
   // A paste of text with line ends.
   EXPECT_EQ(decodeAll("Hi\r\n"), (std::vector<int>{'H', 'i', key::Enter, key::ctrl('j')}));
+}
+
+// Esc pressed just before a click: the report has modifier bits of its
+// own, so the ESC before it is Esc, not an Alt prefix that swallows it.
+TEST(KeyDecoder, EscBeforeAMouseReport) {
+  struct Stream {
+    std::string bytes;
+    std::vector<int> keys;
+  };
+  for (const Stream& s : std::vector<Stream>{
+           {"\x1b\x1b[<0;10;5M", {key::Esc, kMouse}},
+           {"\x1b\x1b[M\x20\x2a\x25", {key::Esc, kMouse}},
+           {"\x1b\x1b[<", {key::Esc, kWaits}},  // the rest of the report is on the way
+           {"\x1b\x1b[M", {key::Esc, kWaits}},
+           {"\x1b\x1b[A", {}},  // Alt-Up: still one key without a code
+       }) {
+    EXPECT_EQ(decodeAll(s.bytes), s.keys) << printable(s.bytes);
+  }
 }
 
 TEST(KeyDecoder, TableComesFirst) {

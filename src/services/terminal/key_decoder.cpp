@@ -351,9 +351,13 @@ std::optional<DecodedKey> fromTable(std::string_view in, bool final, const KeyTa
   return std::nullopt;
 }
 
+bool startsMouseReport(std::string_view in) {
+  return in.starts_with("\x1b[M") || in.starts_with("\x1b[<");
+}
+
 DecodedKey decodeEscape(std::string_view in, bool final, const KeyTable& table) {
   // Mouse reports before the table: no key sequence may take their bytes.
-  if (in.starts_with("\x1b[M") || in.starts_with("\x1b[<")) return decodeCsi(in, final);
+  if (startsMouseReport(in)) return decodeCsi(in, final);
   if (auto t = fromTable(in, final, table)) return *t;
   const std::size_t n = in.size();
   if (n == 1) return final ? keyOf(key::Esc, 1) : kIncomplete;
@@ -362,8 +366,11 @@ DecodedKey decodeEscape(std::string_view in, bool final, const KeyTable& table) 
   if (c == 'O') return decodeSs3(in, final);
   if (c == kEsc) {
     // ESC before a sequence is Alt (rxvt); otherwise the first ESC is Esc.
+    // A mouse report carries its own modifiers: an ESC before it is Esc
+    // pressed just before the click, and the report is left whole.
     if (n == 2) return final ? keyOf(key::Esc, 1) : kIncomplete;
     if (in[2] != '[' && in[2] != 'O') return keyOf(key::Esc, 1);
+    if (startsMouseReport(in.substr(1))) return keyOf(key::Esc, 1);
     DecodedKey inner = decodeEscape(in.substr(1), final, table);
     if (inner.kind == DecodedKey::Incomplete) return inner;
     if (inner.kind == DecodedKey::Key && isFunctionKey(inner.code))
