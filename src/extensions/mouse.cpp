@@ -30,7 +30,8 @@ KeyboardMouse gMouse;
 Terminal* gReporting = nullptr;  // the terminal that reports to the kit
 
 // The settings may not be readable yet; opening the data files says why
-// soon after, and until then the mouse counts as wanted, as the Part's kit.
+// soon after, and until then the mouse counts as wanted, with the keystroke
+// kit.
 Settings::Mouse mouseSetting() {
   try {
     return settings().mouse;
