@@ -29,21 +29,11 @@ class KeyboardMouse final : public MouseSink {
 KeyboardMouse gMouse;
 Terminal* gReporting = nullptr;  // the terminal that reports to the kit
 
-// The settings may not be readable yet; opening the data files says why
-// soon after, and until then the mouse counts as wanted, with the keystroke
-// kit.
-Settings::Mouse mouseSetting() {
-  try {
-    return settings().mouse;
-  } catch (const SettingsError&) {
-    return Settings::Mouse::On;
-  }
-}
-
 }  // namespace
 
 int MICKEY_ON() {
-  const Settings::Mouse mode = mouseSetting();
+  // The settings may not be readable yet: until then the keystroke kit.
+  const Settings::Mouse mode = settingsOrDefaults().mouse;
   if (mode == Settings::Mouse::Off) return 1;
   Terminal* t = console().terminal();
   if (t == nullptr || !t->canReportMouse()) return 2;

@@ -32,15 +32,7 @@ std::string named(std::string_view destination) {
 
 }  // namespace
 
-Settings::ReportEncoding reportEncoding() {
-  try {
-    return settings().reportEncoding;
-  } catch (const SettingsError&) {
-    return Settings::ReportEncoding::Utf8;
-  }
-}
-
-ReportJob::ReportJob() : ReportJob(printerMap(), reportEncoding()) {}
+ReportJob::ReportJob() : ReportJob(printerMap(), settingsOrDefaults().reportEncoding) {}
 ReportJob::ReportJob(PrinterMap printers, Settings::ReportEncoding encoding)
     : out_(std::move(printers), installationFiles()), encoding_(encoding) {}
 ReportJob::~ReportJob() {

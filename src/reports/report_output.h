@@ -38,9 +38,6 @@
 
 namespace quarv {
 
-// The report encoding of the settings (UTF-8 without settings).
-Settings::ReportEncoding reportEncoding();
-
 class ReportJob {
  public:
   ReportJob();  // the printers and the encoding of the settings

@@ -10,15 +10,10 @@ PrinterMap printerMap() {
   auto where = [](const PrinterTarget& t) {
     return (t.kind == PrinterTarget::Kind::File ? "file:" : "queue:") + t.name;
   };
+  const Settings& s = settingsOrDefaults();  // without settings: every port the default queue
   PrinterMap map;
-  try {
-    const Settings& s = settings();
-    map.PRN = where(s.printer("PRN"));
-    for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer(portName(i + 1)));
-  } catch (const SettingsError&) {
-    map.PRN = "queue:";
-    map.LPT.fill("queue:");
-  }
+  map.PRN = where(s.printer("PRN"));
+  for (int i = 0; i < 4; ++i) map.LPT[i] = where(s.printer(portName(i + 1)));
   return map;
 }
 

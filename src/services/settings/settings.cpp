@@ -260,6 +260,15 @@ const Settings& settings() {
   return *current();
 }
 
+const Settings& settingsOrDefaults() {
+  static const Settings defaults;
+  try {
+    return settings();
+  } catch (const SettingsError&) {
+    return defaults;
+  }
+}
+
 void useSettings(Settings s) {
   current() = std::move(s);
   passwordsForgotten() = false;

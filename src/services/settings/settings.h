@@ -95,6 +95,9 @@ Settings readSettings(const std::filesystem::path& path);
 
 // The settings of this run, read from settingsPath() on first use.
 const Settings& settings();
+// The same, or the defaults of Settings while the file cannot be read
+// (opening the data files tells the user why): for what must work before.
+const Settings& settingsOrDefaults();
 // Use these settings for the rest of the run instead (tests, tools).
 void useSettings(Settings s);
 // Wipes the owner passwords of this run's settings, once their keys are
