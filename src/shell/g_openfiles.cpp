@@ -51,6 +51,16 @@ void endRebuildNotice() {
   blank(25, 1, 1, kCols);
 }
 
+// A sentence said again on standard error once the terminal is given back,
+// where it stays for the user to copy from (the last one, when several).
+void sayOnLeaving(const std::string& sentence) {
+  static std::string said;
+  static const bool registered =
+      (std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", said.c_str()); }), true);
+  (void)registered;
+  said = sentence;
+}
+
 // The files this run made, with the keys in force.
 using MadeNow = std::vector<const RecordFile*>;
 
@@ -62,11 +72,8 @@ using MadeNow = std::vector<const RecordFile*>;
 // the others is damaged: the usual stop.
 std::string wrongSettings(const RecordFile& file, const MadeNow& madeNow) {
   if (ERRORCODE() != err::InvalidAccessCode || !keysFitNoOtherFile(file, madeNow)) return "";
-  static std::string sentence;
-  static const bool registered =
-      (std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); }), true);
-  (void)registered;
-  sentence = wrongSettingsSentence(file.layout(), settings());
+  const std::string sentence = wrongSettingsSentence(file.layout(), settings());
+  sayOnLeaving(sentence);
   return sentence;
 }
 
@@ -143,11 +150,11 @@ void openOwn(RecordFile& file, MadeNow& madeNow) {
 // program says so before it opens anything.
 void refuseSharedOnNetwork() {
   if (!stationsShared() || !records::onNetworkFileSystem(".")) return;
-  static const std::string sentence =
+  const std::string sentence =
       "The settings say \"stations = shared\", but this directory is on a network file "
       "system, where the locks that keep the stations apart do not hold: keep the data "
       "files on a local file system, or set \"stations = alone\".";
-  std::atexit([] { std::fprintf(stderr, "quarv3: %s\n", sentence.c_str()); });
+  sayOnLeaving(sentence);
   stopExplained(sentence);
 }
 

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "services/values/error.h"
 
@@ -107,27 +106,11 @@ int PrintClient::startJob(std::string_view queue) {
     return code;
   }
   ::shutdown(sv[1], SHUT_RD);
-  input_ = sv[1];
+  input_.adopt(sv[1]);
   return err::None;
 }
 
-int PrintClient::write(std::string_view bytes) {
-  if (input_ < 0) {
-    setErrorCode(err::FileNotOpen);
-    return err::FileNotOpen;
-  }
-  while (!bytes.empty()) {
-    ssize_t n = ::send(input_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      setOsError(std::strerror(errno));
-      return err::OsError;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  setErrorCode(err::None);
-  return err::None;
-}
+int PrintClient::write(std::string_view bytes) { return input_.writeAll(bytes); }
 
 int PrintClient::printFile(const std::string& name) {
   queue_.clear();
@@ -139,8 +122,7 @@ int PrintClient::printFile(const std::string& name) {
 }
 
 int PrintClient::finish() {
-  if (input_ >= 0) ::close(input_);
-  input_ = -1;
+  (void)input_.close();  // the client's end tells how the job went
   if (pid_ <= 0) return err::None;
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/records/plain_file.h"
+
 namespace quarv {
 
 class PrintClient {
@@ -57,7 +59,7 @@ class PrintClient {
   pid_t pid_ = -1;
   int messages_ = -1;  // the client's standard error
   std::string queue_;
-  int input_ = -1;  // the socket the client reads
+  PlainHandle input_;  // the socket the client reads
   std::string problem_, said_;
 };
 
