@@ -34,21 +34,11 @@ std::vector<std::string> descriptions(const Installation& inst) {
 TEST(FormsEndToEnd, MiscNumbersAreDeletedWithEnterCtrlEnterOrF10AndKeptWithEsc) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
-  ASSERT_EQ(inst.tool({"import", "MISCNBRS"},
-                      "MIS:DESCRIPTION,MIS:PHONENBR,MIS:COMMENTS\n"
-                      "Alarm company,555-0101,\n"
-                      "Bakery,555-0102,mornings\n"
-                      "Courier,555-0103,\n"
-                      "Dentist,555-0104,\n"),
-            0);
+  ASSERT_EQ(inst.tool({"import", "MISCNBRS"}, kFourMiscNumbers), 0);
 
   PtySession s({QUARV3_PATH}, in(inst));
   ASSERT_NO_FATAL_FAILURE(signOn(s));
-  s.send("m");  // "Management menu"
-  ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
-  for (int i = 0; i < 5; ++i) s.send(kDown);
-  s.send(kEnter);  // "Find by Misc other numbers"
-  ASSERT_TRUE(s.waitForText("Enter Description:")) << s.text();
+  ASSERT_NO_FATAL_FAILURE(openMiscNumbers(s));
   ASSERT_TRUE(s.waitForText("Alarm company")) << s.text();
 
   struct Case {

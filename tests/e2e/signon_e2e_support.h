@@ -86,6 +86,24 @@ inline void signOn(PtySession& s, std::string_view id = "operator",
   ASSERT_TRUE(waitForMainMenu(s)) << s.text();
 }
 
+// Four misc numbers, as `quarvadm import MISCNBRS` takes them.
+inline constexpr const char* kFourMiscNumbers =
+    "MIS:DESCRIPTION,MIS:PHONENBR,MIS:COMMENTS\n"
+    "Alarm company,555-0101,\n"
+    "Bakery,555-0102,mornings\n"
+    "Courier,555-0103,\n"
+    "Dentist,555-0104,\n";
+
+// From the main menu to the misc-numbers list. Call it under
+// ASSERT_NO_FATAL_FAILURE.
+inline void openMiscNumbers(PtySession& s) {
+  s.send("m");  // "Management menu"
+  ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
+  for (int i = 0; i < 5; ++i) s.send(kDown);
+  s.send(kEnter);  // "Find by Misc other numbers"
+  ASSERT_TRUE(s.waitForText("Enter Description:")) << s.text();
+}
+
 // The list row (7 .. 22) that shows this text, 0 when none does.
 inline int listRowOf(PtySession& s, std::string_view text) {
   for (int r = 7; r <= 22; ++r)

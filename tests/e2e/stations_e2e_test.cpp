@@ -31,15 +31,6 @@ void shareStations(const Installation& inst) {
   std::ofstream(inst.config(), std::ios::trunc) << text;
 }
 
-// From the main menu to the misc-numbers list.
-void openMiscNumbers(PtySession& s) {
-  s.send("m");  // "Management menu"
-  ASSERT_TRUE(s.waitForText("FILE MANAGEMENT MENU")) << s.text();
-  for (int i = 0; i < 5; ++i) s.send(kDown);
-  s.send(kEnter);  // "Find by Misc other numbers"
-  ASSERT_TRUE(s.waitForText("Enter Description:")) << s.text();
-}
-
 // The change form of a record, found with the locator.
 void changeForm(PtySession& s, const char* locate, const char* record) {
   s.send(locate);
@@ -57,13 +48,7 @@ std::string exported(const Installation& inst) {
 TEST(StationsEndToEnd, TwoProgramsWorkOnOneDirectoryAndTellEachOthersChanges) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");
-  ASSERT_EQ(inst.tool({"import", "MISCNBRS"},
-                      "MIS:DESCRIPTION,MIS:PHONENBR,MIS:COMMENTS\n"
-                      "Alarm company,555-0101,\n"
-                      "Bakery,555-0102,mornings\n"
-                      "Courier,555-0103,\n"
-                      "Dentist,555-0104,\n"),
-            0);
+  ASSERT_EQ(inst.tool({"import", "MISCNBRS"}, kFourMiscNumbers), 0);
   ASSERT_NO_FATAL_FAILURE(shareStations(inst));
 
   PtySession a({QUARV3_PATH}, in(inst));
