@@ -7,10 +7,9 @@
 #include "formats/content_line.h"
 #include "formats/cp437.h"
 #include "formats/csv_values.h"
+#include "formats/exchange_uid.h"
 #include "formats/ical.h"
 #include "formats/ical_zone.h"
-#include "services/crypto/keyed_digest.h"
-#include "services/settings/settings.h"
 #include "services/values/dates.h"
 #include "services/values/error.h"
 #include "support/stdio_text.h"
@@ -65,18 +64,8 @@ std::string firstLine(const std::string& text) {
 }  // namespace
 
 std::string icalUid(long date, int slot) {
-  Digest d = keyedDigest(settings().handoverSecret, "iCalendar UID",
-                         "APPTS:" + std::to_string(date) + ":" + std::to_string(slot));
-  d[6] = std::uint8_t((d[6] & 0x0F) | 0x40);  // shaped as a random UUID
-  d[8] = std::uint8_t((d[8] & 0x3F) | 0x80);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[d[i] >> 4];
-    out += kHex[d[i] & 15];
-  }
-  return out;
+  return installationUuid("iCalendar UID",
+                          "APPTS:" + std::to_string(date) + ":" + std::to_string(slot));
 }
 
 void requireAppts(const std::string& name) {

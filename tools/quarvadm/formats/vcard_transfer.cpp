@@ -29,10 +29,9 @@
 #include "data/field_access.h"
 #include "formats/content_line.h"
 #include "formats/cp437.h"
+#include "formats/exchange_uid.h"
 #include "formats/vcard.h"
 #include "formats/vcard_memo.h"
-#include "services/crypto/keyed_digest.h"
-#include "services/settings/settings.h"
 #include "services/values/error.h"
 #include "support/printable.h"
 #include "support/stdio_text.h"
@@ -114,18 +113,8 @@ bool heldData(const VcardProperty& p) {
 }
 
 std::string uidOf(const FileLayout& layout, long pointer) {
-  Digest d = keyedDigest(settings().handoverSecret, "vCard UID",
-                         std::string(layout.name) + ":" + std::to_string(pointer));
-  d[6] = std::uint8_t((d[6] & 0x0F) | 0x40);  // shaped as a random UUID
-  d[8] = std::uint8_t((d[8] & 0x3F) | 0x80);
-  static const char* kHex = "0123456789abcdef";
-  std::string out = "urn:uuid:";
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[d[i] >> 4];
-    out += kHex[d[i] & 15];
-  }
-  return out;
+  return "urn:uuid:" +
+         installationUuid("vCard UID", std::string(layout.name) + ":" + std::to_string(pointer));
 }
 
 // ---- where a property's values go ----
