@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/values/cp437.h"
+
 namespace quarv::testing {
 
 class VtermScreen {
@@ -99,23 +101,7 @@ class VtermScreen {
   int modifyOtherKeys() const { return modifyOtherKeys_; }
   int mouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*: 0 none
 
-  static void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  static void appendUtf8(std::string& out, char32_t c) { quarv::appendUtf8(out, c); }
 
  private:
   VTermScreenCell at(int row, int col) const {
