@@ -10,6 +10,7 @@
 
 #include "e2e/installation.h"
 #include "services/values/dates.h"
+#include "support/in_zone.h"
 
 namespace quarv {
 namespace {
@@ -18,19 +19,7 @@ using namespace testing;
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-// The tool and the parser both work in this zone for the test.
-class InZone {
- public:
-  explicit InZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-  }
-  ~InZone() { had_ ? setenv("TZ", saved_.c_str(), 1) : unsetenv("TZ"); }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
+using test::InZone;
 
 bool haveIcalendar() {
   return std::system((std::string(kPython) + " -c 'import icalendar' 2>/dev/null").c_str()) == 0;

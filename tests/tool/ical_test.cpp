@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/in_zone.h"
 #include "tool_harness.h"
 
 namespace quarv {
@@ -22,19 +23,7 @@ namespace fs = std::filesystem;
 using test::ToolDir;
 using test::ToolRun;
 
-// The tool, calcurse and the Python library all work in this zone.
-class InZone {
- public:
-  explicit InZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old, had_ = true;
-    setenv("TZ", zone, 1);
-  }
-  ~InZone() { had_ ? setenv("TZ", saved_.c_str(), 1) : unsetenv("TZ"); }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
+using test::InZone;
 
 // The rows of `export APPTS` (CSV): date -> its 54 slots, then AM, PM and
 // the notes.
