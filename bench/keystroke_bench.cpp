@@ -12,9 +12,14 @@
 // each at 1,000 and 1,000,000 records, beside the reference of a page of
 // the list read with the database engine alone, in this process: one seek
 // in the last-name index and 16 rows, on the enciphered file and on a
-// plain copy of it. The calendar holds one record a day and its dates end
-// in 2099, so its large file holds 80,000 days (from 1801, under a
+// plain copy of it, twice: with the pages in the engine's cache, and read
+// from the file (the cache emptied before each seek, so that every page the
+// seek and the rows touch is read and, on the enciphered file, deciphered). The calendar holds one
+// record a day and its dates end in 2099, so its large file holds 80,000 days (from 1801, under a
 // frozen clock: faketime), the viewer's large report 1,000,000 lines.
+//
+// The run goes in three rounds, each through both sizes and every build,
+// and each figure is taken over all of them.
 //
 // QUARV3_BEFORE=PATH measures another build of the program too, in the
 // same run (before and after a change). The data directories are made
@@ -24,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,9 +165,11 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+enum class Pages { InCache, FromFile };
+
 // Seek at the last-name key of a record picked at random, then 16 rows
 // with their records and memos: CPU microseconds a page, the median.
-double enginePage(const fs::path& file, const std::string& key, long records) {
+double enginePage(const fs::path& file, const std::string& key, long records, Pages pages) {
   sqlite3* db = openEngine(file, key);
   sqlite3_stmt* pick = nullptr;
   sqlite3_stmt* page = nullptr;
@@ -180,7 +188,8 @@ double enginePage(const fs::path& file, const std::string& key, long records) {
       image.assign(static_cast<const char*>(sqlite3_column_blob(pick, 0)),
                    sqlite3_column_bytes(pick, 0));
     sqlite3_reset(pick);
-    image.resize(2);  // the text of two letters typed
+    image.resize(2);                                              // the text of two letters typed
+    if (pages == Pages::FromFile) sqlite3_db_release_memory(db);  // drops every cached page
     double start = threadCpuMicros();
     sqlite3_bind_blob(page, 1, image.data(), static_cast<int>(image.size()), SQLITE_STATIC);
     for (int row = 0; row < 16 && sqlite3_step(page) == SQLITE_ROW; ++row) {
@@ -196,6 +205,10 @@ double enginePage(const fs::path& file, const std::string& key, long records) {
   sqlite3_close(db);
   return median(times);
 }
+
+struct Reference {
+  double enciphered, plain;  // CPU us a page
+};
 
 // ---- the program, watched from outside --------------------------------
 
@@ -329,7 +342,11 @@ void signOnToList(Program& p) {
 
 char letter(std::mt19937& rng) { return static_cast<char>('A' + rng() % 26); }
 
-constexpr int kKeys = 150;
+constexpr int kKeys = 150;  // of each kind, a round
+
+// Rounds of the whole run, taking turns between the sizes and the builds,
+// so that a spell of load on the shared machine falls on every figure alike.
+constexpr int kRounds = 3;
 
 // The list by last name: Enter on "Operator scan", Enter on "Phone
 // directory by name".
@@ -393,29 +410,47 @@ int main() {
   std::map<long, fs::path> dirs;
   for (long n : kSizes) dirs[n] = installation(n);
 
-  // name -> size -> figure
+  // name -> size -> figure, over all the rounds
   std::map<std::string, std::map<long, std::map<std::string, Figure>>> results;
-  std::map<long, std::pair<double, double>> reference;  // enciphered, plain
-  for (long n : kSizes) {
-    const std::string key = directKey(dirs[n]);
-    fs::path plain = plainCopy(dirs[n], key);
-    reference[n] = {enginePage(dirs[n] / "DIRECT.DAT", key, n), enginePage(plain, "", n)};
-    for (auto& [name, path] : programs) {
-      auto& figures = results[name][n];
-      listKeys(path, dirs[n], figures);
-      viewerKeys(path, dirs[n], figures);
-      monthKeys(path, dirs[n], figures);
+  // size -> the page with its pages in the engine's cache and read from the
+  // file, the median of the rounds' medians
+  std::map<long, std::array<std::vector<double>, 4>> pages;
+  for (int round = 0; round < kRounds; ++round) {
+    for (long n : kSizes) {
+      const std::string key = directKey(dirs[n]);
+      fs::path plain = plainCopy(dirs[n], key);
+      auto& [cachedEnciphered, cachedPlain, readEnciphered, readPlain] = pages[n];
+      cachedEnciphered.push_back(enginePage(dirs[n] / "DIRECT.DAT", key, n, Pages::InCache));
+      cachedPlain.push_back(enginePage(plain, "", n, Pages::InCache));
+      readEnciphered.push_back(enginePage(dirs[n] / "DIRECT.DAT", key, n, Pages::FromFile));
+      readPlain.push_back(enginePage(plain, "", n, Pages::FromFile));
+      for (auto& [name, path] : programs) {
+        auto& figures = results[name][n];
+        listKeys(path, dirs[n], figures);
+        viewerKeys(path, dirs[n], figures);
+        monthKeys(path, dirs[n], figures);
+      }
     }
   }
+  std::map<long, std::pair<Reference, Reference>> reference;
+  for (auto& [n, runs] : pages)
+    reference[n] = {{median(runs[0]), median(runs[1])}, {median(runs[2]), median(runs[3])}};
 
   std::printf("\nReference, a page with the engine alone (seek and 16 rows), CPU us:\n");
-  for (long n : kSizes)
-    std::printf("  %8ld records: enciphered %7.1f  plain %7.1f\n", n, reference[n].first,
-                reference[n].second);
+  std::printf("  %8s %20s %20s\n", "", "pages in the cache", "pages from the file");
+  std::printf("  %8s %10s %9s %10s %9s\n", "records", "enciphered", "plain", "enciphered", "plain");
+  for (long n : kSizes) {
+    auto& [cached, read] = reference[n];
+    std::printf("  %8ld %10.1f %9.1f %10.1f %9.1f\n", n, cached.enciphered, cached.plain,
+                read.enciphered, read.plain);
+  }
   for (auto& [name, path] : programs) {
-    std::printf("\n%s (%s): per key, CPU the median in us\n", name.c_str(), path.c_str());
-    std::printf("  %-8s %8s %7s %7s %7s %8s %10s %10s\n", "key", "records", "writes", "bytes",
-                "reads", "CPU us", "x encip.", "x plain");
+    std::printf("\n%s (%s): per key, CPU the median in us, and x the reference\n", name.c_str(),
+                path.c_str());
+    std::printf("  %-8s %8s %7s %7s %7s %8s %10s %9s %10s %9s\n", "", "", "", "", "", "",
+                "cache:enc", "plain", "file:enc", "plain");
+    std::printf("  %-8s %8s %7s %7s %7s %8s\n", "key", "records", "writes", "bytes", "reads",
+                "CPU us");
     for (const char* scene : kScenes) {
       double small = 0;
       for (long n : kSizes) {
@@ -423,9 +458,11 @@ int main() {
         double cpu = median(f.cpu);
         if (n == kSizes[0]) small = cpu;
         const double keys = f.keys ? double(f.keys) : 1.0;
-        std::printf("  %-8s %8ld %7.2f %7.0f %7.2f %8.1f %10.2f %10.2f", scene, n,
+        auto& [cached, read] = reference[n];
+        std::printf("  %-8s %8ld %7.2f %7.0f %7.2f %8.1f %10.2f %9.2f %10.2f %9.2f", scene, n,
                     double(f.writes) / keys, double(f.bytes) / keys, double(f.reads) / keys, cpu,
-                    cpu / reference[n].first, cpu / reference[n].second);
+                    cpu / cached.enciphered, cpu / cached.plain, cpu / read.enciphered,
+                    cpu / read.plain);
         if (n != kSizes[0]) std::printf("   (%.2f x the figure at %ld)", cpu / small, kSizes[0]);
         std::printf("\n");
       }

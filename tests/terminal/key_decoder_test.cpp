@@ -402,20 +402,25 @@ namespace quarv {
 namespace {
 
 // Noise from the line: the decoder always makes progress, never reads past
-// the input and never makes up a code outside the key table.
+// the input and never makes up a code outside the key table. Only the
+// start of a mouse report waits when no more bytes are coming.
 TEST(KeyDecoder, ArbitraryBytes) {
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   const std::string alphabet = "\x1b[O;0123456789~^$@uABCDHFPQRSZmk\xc3\xa9\xe2\x82\xac\x7f\r\t";
+  // Openings that noise alone would seldom make: sequences and the starts
+  // of mouse reports in both forms.
+  const char* const openings[] = {"", "", "", "\x1b[", "\x1bO", "\x1b[M", "\x1b[<"};
   for (int round = 0; round < 20000; ++round) {
-    std::string bytes;
+    std::string bytes = openings[next() % std::size(openings)];
     int n = 1 + int(next() % 12);
     for (int i = 0; i < n; ++i)
       bytes += next() % 4 ? alphabet[next() % alphabet.size()] : char(next() & 0xFF);
     for (bool final : {false, true}) {
       DecodedKey d = decodeKey(bytes, final);
       if (d.kind == DecodedKey::Incomplete) {
-        EXPECT_FALSE(final) << printable(bytes);
+        const bool mouseReport = bytes.starts_with("\x1b[M") || bytes.starts_with("\x1b[<");
+        EXPECT_TRUE(!final || mouseReport) << printable(bytes);
         continue;
       }
       EXPECT_GE(d.length, 1u) << printable(bytes);
