@@ -2,6 +2,7 @@
 // browse/.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,8 +55,8 @@ class BrowseRun {
   bool locate(int k);
   void typeLocator(int k);
   void showLocator();
-  bool locatorKeyWaiting() const;
-  bool interrupted() const { return locatorActive_ && locatorKeyWaiting(); }
+  bool locatorKeyWaiting();
+  bool interrupted();
 
   // Page steps (page_steps.cpp).
   void firstPage();        // the page from the first record of the order
@@ -96,6 +97,7 @@ class BrowseRun {
   std::string locatorText_;
   int locatorLength_ = 0;
   bool locatorActive_ = false;
+  std::chrono::steady_clock::time_point nextLook_{};  // for a waiting key: see interrupted()
 };
 
 }  // namespace quarv
