@@ -10,11 +10,15 @@
 //   BM_LocatorBurst12          twelve locator keys typed at once: one
 //                              rebuild for the whole burst
 //   BM_PageDown                PgDn from a page somewhere in the file
+//   BM_Down                    Down on the bottom row: the list scrolls a row
 //   BM_LastPage                Ctrl-PgDn from the first page
 //
 // Then the peak resident memory of a fixed walk through the list (jumps,
 // pages, first and last page) in a process of its own, over the file of
 // 1,000,000 records and over one of 1,000, and their ratio.
+//
+// QUARV_BENCH_SHARED=1 opens the file as stations share it (SHARE), in
+// place of for this process alone (OPEN).
 //
 // The seeded files are made once with the administration tool
 // (`quarvadm init`, `quarvadm seed DIRECT --count N`) in
@@ -65,7 +69,11 @@ void openDirect(long records) {
   useSettings(readSettings(dir / "quarvin.conf"));
   setOwnerPasswords(settings());
   DIRECT.setPath("DIRECT.DAT");
-  DIRECT.OPEN();
+  if (const char* shared = std::getenv("QUARV_BENCH_SHARED"); shared && *shared == '1') {
+    DIRECT.SHARE();
+  } else {
+    DIRECT.OPEN();
+  }
   if (ERRORCODE() != 0) {
     std::fprintf(stderr, "DIRECT.DAT: %s\n", ERROR().c_str());
     std::exit(2);
@@ -207,6 +215,11 @@ void BM_PageDown(benchmark::State& state) {
       [] { return std::vector<int>{key::PgDn}; });
 }
 
+void BM_Down(benchmark::State& state) {
+  runSteps(
+      state, [] { return std::vector<int>{}; }, [] { return std::vector<int>{key::Down}; });
+}
+
 void BM_LastPage(benchmark::State& state) {
   runSteps(
       state, [] { return std::vector<int>{key::CtrlPgUp}; },
@@ -217,6 +230,7 @@ BENCHMARK(BM_Reference_SetAnd16Next)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocatorKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocatorBurst12)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Down)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LastPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // --- Memory --------------------------------------------------------------

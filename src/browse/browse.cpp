@@ -170,6 +170,25 @@ void BrowseRun::listKey(int k) {
       multipleAdd();
       break;
     case key::Down:
+    case key::Up:
+    case key::PgDn:
+    case key::PgUp:
+    case key::CtrlPgDn:
+    case key::CtrlPgUp:
+      pageKey(k);
+      break;
+    default:  // Tab and Shift-Tab have blanked the locator; nothing more
+      break;
+  }
+}
+
+// The keys that only read: the page they show is one state of the file,
+// taken when the key starts (the forms wait for keys and write: no
+// snapshot may span them).
+void BrowseRun::pageKey(int k) {
+  ReadSnapshot onePage(file_);
+  switch (k) {
+    case key::Down:
       lineDown();
       break;
     case key::Up:
@@ -191,7 +210,7 @@ void BrowseRun::listKey(int k) {
       firstPage();
       bar_ = 1;
       break;
-    default:  // Tab and Shift-Tab have blanked the locator; nothing more
+    default:
       break;
   }
 }

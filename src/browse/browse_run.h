@@ -38,6 +38,7 @@ class BrowseRun {
   // Keys in the list (browse.cpp).
   void mainLoop(OpenScreen& scr);
   void listKey(int k);
+  void pageKey(int k);  // Up, Down, PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn
   void change();
   void remove();
   void copy();

@@ -2,7 +2,9 @@
 // faster than the list is rebuilt are one burst: every waiting locator key
 // is taken before the file is touched, and a page being built stops as soon
 // as another one arrives, so that the burst costs one rebuild; list row 1
-// always shows the current match.
+// always shows the current match. Each rebuild reads one state of the file,
+// taken when it starts (a read snapshot), so that a page never mixes
+// records from before and after another station's write.
 #include "browse/browse_run.h"
 #include "errors/chkerr.h"
 #include "services/screen/open_screen.h"
@@ -68,6 +70,7 @@ bool BrowseRun::locate(int k) {
     }
     if (locatorLength_ == 0 && k != key::Backspace) break;
 
+    ReadSnapshot onePage(file_);  // ends with this round of the loop
     CHKERR(file_.SET(list_.key, keyValue));
     if (locatorKeyWaiting()) {
       k = ask();

@@ -1,5 +1,7 @@
 // The locator: typed text becomes a position in the list.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "browse_fixture.h"
 
@@ -138,6 +140,80 @@ TEST_F(Locator, KeyArrivingDuringThePageBuild) {
     EXPECT_EQ(barName(), "SMITH");
     EXPECT_EQ(text(6 + barRow(), 16, 10), "ANN");
     EXPECT_EQ(clip(locatorShown()), "SMITH");
+  }
+}
+
+// The headless terminal with another station on the file: at the browse's
+// look number `writeAt` for a waiting key (counted from 1), or at the
+// latest when it takes `nextKey`, the other station writes; `shownBefore`
+// is the screen as it stood when the browse took `nextKey`.
+class OtherStationWrites : public HeadlessTerminal {
+ public:
+  std::function<void()> write;
+  int writeAt = 1;
+  int nextKey = 0;
+  Frame shownBefore{};
+
+  int readKey(int timeoutMs) override {
+    if (timeoutMs == 0 && ++looks_ == writeAt) writeOnce();
+    const int k = HeadlessTerminal::readKey(timeoutMs);
+    if (k == nextKey && k != 0) {
+      shownBefore = frame();
+      writeOnce();
+    }
+    return k;
+  }
+
+ private:
+  void writeOnce() {
+    if (write) std::exchange(write, nullptr)();
+  }
+  int looks_ = 0;
+};
+
+// With stations sharing the file, the page that a locator key builds shows
+// the file as it stood at one moment, though another station changes two
+// of its records in one transaction while the page is read: both rows show
+// the old first name or both the new one. The next key shows the change.
+TEST_F(Locator, APageShowsOneStateOfASharedFileWhileAnotherStationWrites) {
+  DIRECT.CLOSE();
+  ASSERT_TRUE(DIRECT.SHARE().ok()) << ERROR();
+  DirRecord rec;
+  RecordFile other(DIRECT.layout(), &rec, rec.MEMO.bytes.data());
+  other.setPath(DIRECT.path());
+  ASSERT_TRUE(other.SHARE().ok()) << ERROR();
+  // ADAMS and SMALL, the first and the last row of the page of "A", were
+  // added first and sixteenth.
+  auto setFirstNames = [&](std::string_view first) {
+    ASSERT_TRUE(other.beginBatch().ok());
+    for (long pointer : {1, 16}) {
+      ASSERT_TRUE(other.GET(pointer).ok()) << ERROR();
+      rec.FIRSTNAM = first;
+      ASSERT_TRUE(other.PUT().ok()) << ERROR();
+    }
+    ASSERT_TRUE(other.endBatch().ok()) << ERROR();
+  };
+  auto firstName = [](const Frame& f, int listRow) { return f[5 + listRow][15].ch; };
+  for (int writeAt = 1; writeAt <= 40; ++writeAt) {
+    SCOPED_TRACE(::testing::Message() << "written at look " << writeAt);
+    setFirstNames("ZOE");
+    OtherStationWrites station;
+    station.write = [&] { setFirstNames("NEW"); };
+    station.writeAt = writeAt;
+    station.nextKey = Backspace;
+    attachTerminal(&station);
+    station.type("A");
+    for (int i = 0; i < 60; ++i) station.idle();  // the page is built before the next key
+    station.key(Backspace);
+    run(list);
+    attachTerminal(&term);
+    EXPECT_EQ(station.shownBefore[6][2].ch, 'A');  // ADAMS on row 1
+    EXPECT_EQ(firstName(station.shownBefore, 1), firstName(station.shownBefore, 16));
+    // Backspace to no text: the first page again, after the change.
+    EXPECT_EQ(clip(station.row(7, 3, 12)), "ADAMS");
+    EXPECT_EQ(clip(station.row(7, 16, 10)), "NEW");
+    EXPECT_EQ(clip(station.row(22, 3, 12)), "SMALL");
+    EXPECT_EQ(clip(station.row(22, 16, 10)), "NEW");
   }
 }
 

@@ -136,6 +136,13 @@ Statement& RecordFile::Impl::stmtFor(Statement& s, const std::string& sql) {
   return s;
 }
 
+int RecordFile::Impl::runPrepared(Statement& s, const std::string& sql) {
+  if (!stmtFor(s, sql).ready()) return sqlite3_errcode(db);
+  const int rc = s.step();
+  s.reset();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Statement& RecordFile::Impl::keyStmt(Statement OrderStatements::*which) {
   // A read in key order inside a bulk batch needs the orders back; the
   // rest of the batch then writes them row by row.
@@ -177,7 +184,7 @@ void RecordFile::Impl::endSnapshot() {
   if (!snapshot) return;
   snapshot = false;
   resetStreams();
-  if (db && !sqlite3_get_autocommit(db)) records::execute(db, "COMMIT");  // it wrote nothing
+  if (db && !sqlite3_get_autocommit(db)) runPrepared(commitRead, "COMMIT");  // it wrote nothing
 }
 
 void RecordFile::Impl::startStream(Stream& s, bool forward, const Bound& from) {
@@ -1091,12 +1098,13 @@ Status RecordFile::beginSnapshot() {
   Impl& m = *impl_;
   if (!m.db) return refuse(err::FileNotOpen);
   if (m.broken) return Status(m.stuck());
-  if (!m.shared || m.snapshot || m.holding || m.batch) return refuse(err::None);
+  if (m.snapshot || m.holding || m.batch) return refuse(err::None);
   m.resetStreams();
   m.deadline = std::chrono::steady_clock::now() + writeWait;
-  // The snapshot is taken at the first read of the transaction: read now.
-  int rc = records::execute(m.db, "BEGIN");
-  if (rc == SQLITE_OK) rc = records::execute(m.db, "SELECT count(*) FROM meta");
+  // The snapshot is taken at the first read of the transaction: on a
+  // shared file, read now.
+  int rc = m.runPrepared(m.beginRead, "BEGIN");
+  if (rc == SQLITE_OK && m.shared) rc = m.runPrepared(m.pinRead, "SELECT count(*) FROM meta");
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(m.db)) records::execute(m.db, "ROLLBACK");
     return Status(m.fail(rc));

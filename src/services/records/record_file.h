@@ -176,7 +176,9 @@ class RecordFile {
   // from beginSnapshot to endSnapshot every read sees the file as it stood
   // at beginSnapshot, while other processes go on writing. A write of this
   // program (HOLD, PUT, ADD, DELETE, a batch) ends the snapshot first. On a
-  // file opened for this program alone, nobody else writes: nothing to do.
+  // file opened for this program alone nobody else writes; there the
+  // snapshot only makes its reads one read of the engine, which spares the
+  // engine the checks it makes at the start of each (a key of a list).
   Status beginSnapshot();
   void endSnapshot();
 

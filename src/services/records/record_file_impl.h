@@ -134,6 +134,9 @@ struct RecordFile::Impl {
   records::Anchor nextAnchor;                      // the anchor the add being made will reach
   std::vector<records::OrderStatements> keyStmts;  // per key
   records::Statement recFwdFrom, recFwdAfter, recBwdFrom, recBwdAfter;
+  // A snapshot begins and ends at every key of a list: its statements are
+  // prepared once.
+  records::Statement beginRead, pinRead, commitRead;
 
   long long current = 0;
   int order = -1;  // -1 record order, else key index
@@ -217,6 +220,9 @@ struct RecordFile::Impl {
   bool diskFull = false;  // a failure of this write met a full disk
   void dropLogAfterFullDisk();
   records::Statement& stmtFor(records::Statement& s, const std::string& sql);
+  // Runs a statement that returns at most one row, prepared on first use;
+  // the engine's result code.
+  int runPrepared(records::Statement& s, const std::string& sql);
   records::Statement& keyStmt(records::Statement records::OrderStatements::*which);
   void startStream(records::Stream& s, bool forward, const records::Bound& from);
   bool fetch(records::Stream& s);

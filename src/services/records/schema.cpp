@@ -245,6 +245,7 @@ void RecordFile::Impl::close() {
   setSuspect.finalize();
   lastSeal.finalize();
   for (auto* s : {&recFwdFrom, &recFwdAfter, &recBwdFrom, &recBwdAfter}) s->finalize();
+  for (auto* s : {&beginRead, &pinRead, &commitRead}) s->finalize();
   keyStmts.clear();
   sqlite3_close_v2(db);
   db = nullptr;
