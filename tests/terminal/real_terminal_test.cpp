@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -402,6 +403,12 @@ TEST(RealTerminal, DecodesWhatIsTyped) {
 
 // A read that does not wait still takes a key that reached the terminal
 // meanwhile (during long work nothing else reads it).
+// A read that does not wait looks at the line again only a while after
+// its last look.
+void pastTheLastLook() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(RealTerminal::kLookIntervalMs + 1));
+}
+
 TEST(RealTerminal, ReadWithoutWaitingTakesAKeyTypedMeanwhile) {
   PtyTerminal pty;
   auto term = pty.open();
@@ -411,6 +418,7 @@ TEST(RealTerminal, ReadWithoutWaitingTakesAKeyTypedMeanwhile) {
                                     {"\x1b[27;5u", key::CtrlEsc}}) {
     pty.type(bytes);
     ASSERT_TRUE(pty.inputWaits()) << bytes.substr(1);
+    pastTheLastLook();
     EXPECT_EQ(term->readKey(0), code) << bytes.substr(1);
     EXPECT_EQ(term->readKey(0), 0);
   }

@@ -60,6 +60,11 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1
 // How long the rest of a mouse report that came in pieces is waited for
 // before its start is dropped.
 constexpr int kReportRestMs = 500;
+// A read that does not wait looks at the terminal at most this often: work
+// that asks after a waiting key at every row it reads (a page rebuilt row
+// by row) then costs no system call a row, and a key typed meanwhile is
+// still seen this soon.
+constexpr auto kLookInterval = std::chrono::milliseconds(RealTerminal::kLookIntervalMs);
 
 // Terminals that read these requests (and the update mode) as something
 // else: the Linux console restores the cursor on CSI u.
@@ -227,6 +232,7 @@ struct RealTerminal::Impl {
   std::string input;
   std::size_t inputAt = 0;  // input before this is decoded
   Clock::time_point lastByte{};
+  Clock::time_point lastLook{};  // when poll() last returned
   BellPacer bells;
 
   // ---- drawing ----
@@ -722,7 +728,8 @@ struct RealTerminal::Impl {
         timeoutMs < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(timeoutMs);
     // Even a read that does not wait looks at the terminal once: a key
     // typed during long work is there, not yet in what was read before.
-    bool looked = false;
+    // A look less than kLookInterval ago stands for it.
+    bool looked = timeoutMs == 0 && start - lastLook < kLookInterval;
     for (;;) {
       attend();
       if (!out.empty()) writeOut();
@@ -740,6 +747,7 @@ struct RealTerminal::Impl {
       until = std::min(until, bells.nextDue());
       pollfd fds[2] = {{inFd, POLLIN, 0}, {sig::wakeFd(), POLLIN, 0}};
       int ready = ::poll(fds, sig::wakeFd() >= 0 ? 2 : 1, msUntil(until, now));
+      lastLook = Clock::now();
       looked = true;
       if (ready < 0 && errno != EINTR) return 0;
       if (ready > 0 && (fds[1].revents & POLLIN)) sig::drainWake();

@@ -68,8 +68,11 @@ class RealTerminal final : public Terminal {
   // equal to the last cost no output. During long work call it at most
   // ten times a second.
   void present(const Frame& frame, const Cursor& cursor) override;
-  // Also rings bells that are due and follows resizes while it waits.
+  // Also rings bells that are due and follows resizes while it waits. A
+  // read that does not wait looks at the line only when the last look was
+  // kLookIntervalMs ago or more.
   int readKey(int timeoutMs) override;
+  static constexpr int kLookIntervalMs = 1;
   // The terminal bell; it has no pitch. Beeps in a row ring one after the
   // other, each after the length of the one before, at most three waiting.
   void beep(int hz, int hundredths) override;

@@ -25,8 +25,9 @@ class Terminal {
 
   // Wait up to timeoutMs milliseconds (negative: without limit) for one key
   // press; 0 when none came. A timeout of 0 waits not at all but still
-  // takes a key typed since the last read (the pending-key test of long
-  // work relies on it). Characters are their code page 437 codes
+  // takes a key typed since the last read, at the latest a millisecond
+  // after it was typed (the pending-key test of long work relies on it;
+  // a terminal need not look at its line more often). Characters are their code page 437 codes
   // (32 .. 255), other keys the named key codes.
   virtual int readKey(int timeoutMs) = 0;
 
