@@ -2,7 +2,6 @@
 // browse/.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,8 +54,8 @@ class BrowseRun {
   bool locate(int k);
   void typeLocator(int k);
   void showLocator();
-  bool locatorKeyWaiting();
-  bool interrupted();
+  bool locatorKeyWaiting() const;
+  bool interrupted() const { return locatorActive_ && locatorKeyWaiting(); }
 
   // Page steps (page_steps.cpp).
   void firstPage();        // the page from the first record of the order
@@ -97,7 +96,6 @@ class BrowseRun {
   std::string locatorText_;
   int locatorLength_ = 0;
   bool locatorActive_ = false;
-  std::chrono::steady_clock::time_point nextLook_{};  // for a waiting key: see interrupted()
 };
 
 }  // namespace quarv

@@ -1,8 +1,7 @@
 // The locator: typed characters become a position in the list. Keys typed
 // faster than the list is rebuilt are one burst: every waiting locator key
-// is taken before the file is touched, and a page being built stops when
-// another one arrives (it looks every millisecond at most), so that the
-// burst costs one rebuild; list row 1
+// is taken before the file is touched, and a page being built stops as soon
+// as another one arrives, so that the burst costs one rebuild; list row 1
 // always shows the current match. Each rebuild reads one state of the file,
 // taken when it starts (a read snapshot), so that a page never mixes
 // records from before and after another station's write.
@@ -17,21 +16,9 @@ namespace {
 
 bool isLocatorKey(int k) { return (k >= 32 && k <= 254) || k == key::Backspace; }
 
-// How often a page being built looks for a waiting key. A look is a
-// system call, and a page from the cache is built in far less time than
-// this; a page that waits on the disk still stops soon for the next key.
-constexpr auto kLookGap = std::chrono::milliseconds(1);
-
 }  // namespace
 
-bool BrowseRun::locatorKeyWaiting() {
-  nextLook_ = std::chrono::steady_clock::now() + kLookGap;
-  return isLocatorKey(pendingKey());
-}
-
-bool BrowseRun::interrupted() {
-  return locatorActive_ && std::chrono::steady_clock::now() >= nextLook_ && locatorKeyWaiting();
-}
+bool BrowseRun::locatorKeyWaiting() const { return isLocatorKey(pendingKey()); }
 
 void BrowseRun::showLocator() {
   const BrowseLocator& l = list_.locator;
