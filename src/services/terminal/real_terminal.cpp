@@ -18,9 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/terminal/bell_pacer.h"
 #include "services/terminal/cell_style.h"
@@ -333,13 +334,14 @@ struct RealTerminal::Impl {
   }
 
   // The moves already made, by their parameters (a frame makes the same
-  // ones again and again); emptied when the size changes.
-  std::map<std::pair<int, int>, std::string> cups;
-  std::map<int, std::string> hpas, cuds, cuus;
-  std::string_view cached(std::map<int, std::string>& cache, const char* format, int p) {
-    auto [it, made] = cache.try_emplace(p);
-    if (made) appendFormatted(it->second, format, p);
-    return it->second;
+  // ones again and again): addresses at row * cols + col, the others at
+  // their one parameter; the addresses are emptied when the size changes.
+  std::vector<std::string> cups, hpas, cuds, cuus;
+  static std::string_view cached(std::vector<std::string>& cache, std::size_t at,
+                                 const char* format, int p1, int p2 = 0) {
+    if (at >= cache.size()) cache.resize(at + 1);
+    if (cache[at].empty()) appendFormatted(cache[at], format, p1, p2);
+    return cache[at];
   }
 
   // The cursor to a cell of the terminal (0-based), the shortest way of
@@ -348,21 +350,18 @@ struct RealTerminal::Impl {
   void moveTo(int row, int col) {
     if (row == atRow && col == atCol) return;
     std::string_view address;
-    if (cupFormat) {
-      auto [it, made] = cups.try_emplace({row, col});
-      if (made) appendFormatted(it->second, cupFormat, row, col);
-      address = it->second;
-    }
+    if (cupFormat) address = cached(cups, std::size_t(row * cols + col), cupFormat, row, col);
     std::string_view down, along;
     int back = 0;  // cub1 times
     bool relative = atRow >= 0;
     if (relative && row != atRow) {
       const char* f = row > atRow ? cudFormat : cuuFormat;
-      if (f) down = cached(row > atRow ? cuds : cuus, f, row > atRow ? row - atRow : atRow - row);
+      const int by = row > atRow ? row - atRow : atRow - row;
+      if (f) down = cached(row > atRow ? cuds : cuus, std::size_t(by), f, by);
       relative = !down.empty();
     }
     if (relative && col != atCol) {
-      if (hpaFormat) along = cached(hpas, hpaFormat, col);
+      if (hpaFormat) along = cached(hpas, std::size_t(col), hpaFormat, col);
       if (col < atCol && atCol - col <= 4 && !left1.empty() &&
           (along.empty() || std::size_t(atCol - col) * left1.size() < along.size()))
         back = atCol - col, along = {};
