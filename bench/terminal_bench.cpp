@@ -6,6 +6,8 @@
 //                                    for a full repaint, in the same run
 //   BM_PresentOneRow                 time of present() with one changed row
 //   BM_PresentAllCells               time of present() with every cell changed
+//   BM_PresentNewPage                time of present() with the sixteen list
+//                                    rows of another page (a locator key)
 //   BM_PresentUnchanged              time of present() with nothing changed
 //
 // Targets: one changed row under 200 bytes and at least ten times fewer
@@ -32,6 +34,17 @@ void put(Frame& f, int row, int col, std::string_view text, std::uint8_t attr) {
   for (char ch : text) f[row - 1][col - 1] = {std::uint8_t(ch), attr}, ++col;
 }
 
+// The sixteen list rows, from record `first` on; the bar on the fourth.
+void showPage(Frame& f, int first) {
+  for (int r = 0; r < 16; ++r) {
+    std::string line = "Surname" + std::to_string(first + r) + "       Firstname" +
+                       std::to_string(first % 10 + r) + "    Department " +
+                       std::to_string((first + r) % 7) + "         " + std::to_string(4700 + r);
+    line.resize(76, ' ');
+    put(f, 5 + r, 3, line, r == 3 ? 0x70 : 0x1F);
+  }
+}
+
 // A list screen as the program draws them: a double frame, a title, a
 // divider and sixteen rows of a directory list with a bar on one.
 Frame listScreen() {
@@ -44,13 +57,7 @@ Frame listScreen() {
   f[kRows - 1][kCols - 1].ch = 0xBC, f[3][0].ch = 0xCC, f[3][kCols - 1].ch = 0xB9;
   put(f, 2, 28, "Staff Directory by Last Name", 0x1E);
   put(f, 3, 3, "Last Name        First Name    Department          Extension", 0x1E);
-  for (int r = 0; r < 16; ++r) {
-    std::string line = "Surname" + std::to_string(100 + r) + "       Firstname" +
-                       std::to_string(r) + "    Department " + std::to_string(r % 7) + "         " +
-                       std::to_string(4700 + r);
-    line.resize(76, ' ');
-    put(f, 5 + r, 3, line, r == 3 ? 0x70 : 0x1F);
-  }
+  showPage(f, 100);
   put(f, 23, 3, "Enter change  Ins add  Del delete  Esc leave  Ctrl-C copy", 0x1E);
   return f;
 }
@@ -187,6 +194,23 @@ void BM_PresentAllCells(benchmark::State& state) {
   pty.stopDraining();
 }
 BENCHMARK(BM_PresentAllCells)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentNewPage(benchmark::State& state) {
+  PtyTerminal pty;
+  pty.startDraining();
+  Frame list = listScreen();
+  pty.term->present(list, {12, 3, false});
+  int first = 100;
+  std::size_t before = pty.drained;
+  for (auto _ : state) {
+    showPage(list, first = first == 100 ? 537 : 100);
+    pty.term->present(list, {4, 20, false});
+  }
+  pty.stopDraining();
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(double(pty.drained - before) / double(state.iterations()));
+}
+BENCHMARK(BM_PresentNewPage)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentUnchanged(benchmark::State& state) {
   PtyTerminal pty;

@@ -433,12 +433,21 @@ struct RealTerminal::Impl {
     advance();
   }
 
+  // Rows compared as bytes: a cell is its two bytes.
+  using Row = Frame::value_type;
+  static_assert(sizeof(Row) == kCols * 2);
+  static bool sameRow(const Row& a, const Row& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(Row)) == 0;
+  }
+
   // The cells that differ from what the terminal shows, after scrolling
   // the rows that moved as a block (a list that moved on by a row).
   void drawFrame(const Frame& f) {
     if (shownValid) scrollRows(f);
     for (int r = 0; r < kRows; ++r) {
-      if (shownValid && !(shown[r] == f[r])) shiftRow(f, r);
+      const bool same = shownValid && sameRow(shown[r], f[r]);
+      if (same && unknown[r].none()) continue;  // nothing to draw on this row
+      if (shownValid && !same) shiftRow(f, r);
       for (int c = 0; c < kCols; ++c)
         if (!shownValid || unknown[r][c] || !(shown[r][c] == f[r][c])) putCell(f, r, c);
     }
@@ -459,8 +468,8 @@ struct RealTerminal::Impl {
     Block best, run;
     for (int r = 0; r < kRows; ++r) {
       const int from = r + by;
-      const bool moved = from >= 0 && from < kRows && unknown[from].none() && f[r] == shown[from] &&
-                         !(f[r] == shown[r]);
+      const bool moved = from >= 0 && from < kRows && unknown[from].none() &&
+                         sameRow(f[r], shown[from]) && !sameRow(f[r], shown[r]);
       if (!moved) {
         run = {};
         continue;
@@ -513,6 +522,10 @@ struct RealTerminal::Impl {
     int a = 0, z = kCols - 1;
     while (a < kCols && want[a] == have[a]) ++a;
     while (z > a && want[z] == have[z]) --z;
+    // A move saves at most the changed cells, and is worth it from
+    // kLeastSaved on.
+    constexpr int kLeastSaved = 8;
+    if (z - a + 1 < kLeastSaved) return;
     int bestSaved = 0, bestBy = 0;
     auto landsAt = [&](int c, int by) {
       const int from = c - by;
@@ -537,7 +550,7 @@ struct RealTerminal::Impl {
       }
       if (saved - spoiled > bestSaved) bestSaved = saved - spoiled, bestBy = by;
     }
-    if (bestSaved < 8) return;  // not worth a move and the control string
+    if (bestSaved < kLeastSaved) return;  // not worth a move and the control string
     const int n = bestBy > 0 ? bestBy : -bestBy;
     moveTo(top + r, left + a);
     appendFormatted(out, bestBy > 0 ? insertFormat : deleteFormat, n);
