@@ -5,7 +5,7 @@
 //
 //   locator    a second letter typed in the list by last name
 //   PgDn       a page down in that list, from a place the locator found
-//   Down       the bar one row down in that list
+//   Down       the bar one row down in that list, from its first page
 //   viewer     a page down or up in the report viewer (`quarv3 --view`)
 //   month      the next month in the calendar (a month not shown before)
 //
@@ -69,6 +69,7 @@ constexpr const char* kTab = "\t";
 constexpr const char* kPgDn = "\x1b[6~";
 constexpr const char* kPgUp = "\x1b[5~";
 constexpr const char* kDown = "\x1b[B";
+constexpr const char* kCtrlPgUp = "\x1b[5;5~";
 
 std::string quoted(const std::string& s) {
   std::string q = "'";
@@ -369,6 +370,8 @@ void listKeys(const std::string& program, const fs::path& dir, std::map<std::str
     p.untimed(std::string(1, letter(rng)));
     f["PgDn"].add(p.key(kPgDn));
   }
+  // From the first page, so that even the small list never runs out.
+  p.untimed(kCtrlPgUp);
   for (int i = 0; i < kKeys; ++i) f["Down"].add(p.key(kDown));
 }
 
