@@ -668,6 +668,7 @@ struct RealTerminal::Impl {
 
   // Bells that are due go out with the next write.
   void ringBells() {
+    if (bells.waiting() == 0) return;  // no clock to read (a look for a key is often)
     while (bells.ringNow(Clock::now())) out += bell;
   }
 
@@ -742,10 +743,9 @@ struct RealTerminal::Impl {
     // typed during long work is there, not yet in what was read before.
     // A look less than kLookInterval ago stands for it.
     bool looked = timeoutMs == 0 && start - lastLook < kLookInterval;
-    for (;;) {
+    for (auto now = start;; now = Clock::now()) {
       attend();
       if (!out.empty()) writeOut();
-      auto now = Clock::now();
       if (int k = takeKey(now)) return k == kMouseTaken ? 0 : k;
       // Wait for a byte, the end of an escape sequence (even past the
       // deadline: it is short) or of a mouse report, a signal or a bell.
