@@ -9,6 +9,9 @@
 //   BM_PresentNewPage                time of present() with the sixteen list
 //                                    rows of another page (a locator key)
 //   BM_PresentUnchanged              time of present() with nothing changed
+//   BM_ReadWithoutWaiting            time of readKey(0) with no key typed: the
+//                                    look for a waiting key that long work
+//                                    makes at every step
 //
 // Targets: one changed row under 200 bytes and at least ten times fewer
 // bytes than a full redraw.
@@ -221,6 +224,12 @@ void BM_PresentUnchanged(benchmark::State& state) {
   state.counters["bytes"] = double(pty.bytesSince());
 }
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWithoutWaiting(benchmark::State& state) {
+  PtyTerminal pty;
+  for (auto _ : state) benchmark::DoNotOptimize(pty.term->readKey(0));
+}
+BENCHMARK(BM_ReadWithoutWaiting)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

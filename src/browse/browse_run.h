@@ -93,6 +93,7 @@ class BrowseRun {
   long newPointer_ = 0;
   bool records_ = true;
   std::int16_t savedAction_ = 0;
+  std::string listRow_;  // the row showEntry makes, kept for the next
   std::string locatorText_;
   int locatorLength_ = 0;
   bool locatorActive_ = false;

@@ -36,12 +36,21 @@ void BrowseRun::keyFieldsFromEntry() {
 // The entry buffer on list row `row` (1 .. 16): the whole width of the list
 // area is written, so that nothing of an earlier record stays.
 void BrowseRun::showEntry(int row) {
-  std::string line(static_cast<std::size_t>(list_.listCols), ' ');
+  std::string& line = listRow_;
+  line.assign(static_cast<std::size_t>(list_.listCols), ' ');
   char* e = table_.entry.data();
   for (std::size_t i = 0; i < list_.columns.size(); ++i) {
     const BrowseColumn& c = list_.columns[i];
-    Var v = Var::chars(e + offsets_[i], c.field.size());
-    std::string text = formatVar(v, fieldFormat(c.format, v));
+    const int size = c.field.size();
+    // A text as wide as its field shows the field's bytes as they are.
+    const bool asStored =
+        c.format.kind == Format::Kind::Text && (c.format.width <= 0 || c.format.width == size);
+    std::string formatted;
+    std::string_view text(e + offsets_[i], static_cast<std::size_t>(size));
+    if (!asStored) {
+      Var v = Var::chars(e + offsets_[i], size);
+      text = formatted = formatVar(v, fieldFormat(c.format, v));
+    }
     int at = c.col - list_.listCol;
     for (std::size_t j = 0; j < text.size(); ++j) {
       int p = at + static_cast<int>(j);

@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -269,6 +270,7 @@ struct RealTerminal::Impl {
       return isCapability(f) ? f : nullptr;
     };
     cupFormat = format("cup");
+    ansiAddress = cupFormat && std::string_view(cupFormat) == "\x1b[%i%p1%d;%p2%dH";
     hpaFormat = format("hpa");
     cudFormat = format("cud");
     cuuFormat = format("cuu");
@@ -337,6 +339,21 @@ struct RealTerminal::Impl {
   // ones again and again): addresses at row * cols + col, the others at
   // their one parameter; the addresses are emptied when the size changes.
   std::vector<std::string> cups, hpas, cuds, cuus;
+  // Most terminals take the ANSI cursor address: it is made at once, which
+  // costs less than reading it back from memory that the frames between
+  // have long pushed out of the processor's caches.
+  bool ansiAddress = false;
+  char madeAddress[16];
+  std::string_view cursorAddress(int row, int col) {
+    if (!ansiAddress) return cached(cups, std::size_t(row * cols + col), cupFormat, row, col);
+    char *p = madeAddress, *end = madeAddress + sizeof madeAddress;
+    *p++ = '\x1b', *p++ = '[';
+    p = std::to_chars(p, end, row + 1).ptr;
+    *p++ = ';';
+    p = std::to_chars(p, end, col + 1).ptr;
+    *p++ = 'H';
+    return {madeAddress, std::size_t(p - madeAddress)};
+  }
   static std::string_view cached(std::vector<std::string>& cache, std::size_t at,
                                  const char* format, int p1, int p2 = 0) {
     if (at >= cache.size()) cache.resize(at + 1);
@@ -350,7 +367,7 @@ struct RealTerminal::Impl {
   void moveTo(int row, int col) {
     if (row == atRow && col == atCol) return;
     std::string_view address;
-    if (cupFormat) address = cached(cups, std::size_t(row * cols + col), cupFormat, row, col);
+    if (cupFormat) address = cursorAddress(row, col);
     std::string_view down, along;
     int back = 0;  // cub1 times
     bool relative = atRow >= 0;
@@ -668,6 +685,7 @@ struct RealTerminal::Impl {
 
   // Bells that are due go out with the next write.
   void ringBells() {
+    if (bells.waiting() == 0) return;  // no clock to read (a look for a key is often)
     while (bells.ringNow(Clock::now())) out += bell;
   }
 
@@ -742,10 +760,9 @@ struct RealTerminal::Impl {
     // typed during long work is there, not yet in what was read before.
     // A look less than kLookInterval ago stands for it.
     bool looked = timeoutMs == 0 && start - lastLook < kLookInterval;
-    for (;;) {
+    for (auto now = start;; now = Clock::now()) {
       attend();
       if (!out.empty()) writeOut();
-      auto now = Clock::now();
       if (int k = takeKey(now)) return k == kMouseTaken ? 0 : k;
       // Wait for a byte, the end of an escape sequence (even past the
       // deadline: it is short) or of a mouse report, a signal or a bell.
