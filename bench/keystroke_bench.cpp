@@ -21,8 +21,8 @@
 // The run goes in three rounds, each through both sizes and every build,
 // and each figure is taken over all of them.
 //
-// QUARV3_BEFORE=PATH measures another build of the program too, in the
-// same run (before and after a change). The data directories are made
+// QUARV3_BEFORE=PATH[:PATH ...] measures other builds of the program too,
+// in the same run (before and after a change). The data directories are made
 // once in $QUARV_BENCH_DIR (default /tmp/quarv-keystroke-bench) and reused.
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -407,13 +407,17 @@ int main() {
     return 1;
   }
   std::vector<std::pair<std::string, std::string>> programs;
-  if (const char* before = std::getenv("QUARV3_BEFORE")) programs.push_back({"before", before});
+  if (const char* before = std::getenv("QUARV3_BEFORE")) {
+    std::stringstream paths(before);
+    for (std::string path; std::getline(paths, path, ':');)
+      if (!path.empty()) programs.push_back({"before", path});
+  }
   programs.push_back({"this build", QUARV3_PATH});
 
   std::map<long, fs::path> dirs;
   for (long n : kSizes) dirs[n] = installation(n);
 
-  // name -> size -> figure, over all the rounds
+  // program -> size -> figure, over all the rounds
   std::map<std::string, std::map<long, std::map<std::string, Figure>>> results;
   // size -> the page with its pages in the engine's cache and read from the
   // file, the median of the rounds' medians
@@ -428,7 +432,7 @@ int main() {
       readEnciphered.push_back(enginePage(dirs[n] / "DIRECT.DAT", key, n, Pages::FromFile));
       readPlain.push_back(enginePage(plain, "", n, Pages::FromFile));
       for (auto& [name, path] : programs) {
-        auto& figures = results[name][n];
+        auto& figures = results[path][n];
         listKeys(path, dirs[n], figures);
         viewerKeys(path, dirs[n], figures);
         monthKeys(path, dirs[n], figures);
@@ -457,7 +461,7 @@ int main() {
     for (const char* scene : kScenes) {
       double small = 0;
       for (long n : kSizes) {
-        Figure& f = results[name][n][scene];
+        Figure& f = results[path][n][scene];
         double cpu = median(f.cpu);
         if (n == kSizes[0]) small = cpu;
         const double keys = f.keys ? double(f.keys) : 1.0;

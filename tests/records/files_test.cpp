@@ -487,6 +487,39 @@ TEST_F(Files, AnIndexThatMissesARowIsFoundByTheFullCheck) {
   }
 }
 
+// An index that carries the records holds a copy of each: a copy that
+// differs from its record in one byte, in a page that is otherwise sound,
+// is found by the full check.
+TEST_F(Files, AnIndexCopyOfARecordThatDiffersIsFoundByTheFullCheck) {
+  t.f.CREATE();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  t.add("N1", "C1", 1);
+  t.add("N2", "C2", 2, "COPY-OF-MEMO");
+  t.add("N3", "C3", 3);
+  t.f.CLOSE();
+  long long root = 0;
+  {
+    Raw raw(path);
+    root = raw.value("SELECT rootpage FROM sqlite_master WHERE name = 'key0'");
+    raw.exec("UPDATE meta SET value = 'suspect' WHERE name = 'state'");
+  }
+  ASSERT_GT(root, 1);
+  // Three small records: the index is its root page alone.
+  std::string bytes = readAll(path);
+  const std::size_t page = (root - 1) * 4096;
+  const std::size_t at = bytes.find("COPY-OF-MEMO", page);
+  ASSERT_LT(at, page + 4096) << "the memo is not in the index's page";
+  bytes[at] = 'K';
+  writeAll(path, bytes);
+  t.f.OPEN();
+  EXPECT_EQ(ERRORCODE(), 46) << ERROR();
+  t.f.BUILD();
+  ASSERT_EQ(ERRORCODE(), 0) << ERROR();
+  t.f.verifyKeys();
+  EXPECT_EQ(ERRORCODE(), 0);
+  EXPECT_EQ(names().size(), 3u);
+}
+
 TEST_F(Files, ADamagedIndexPageIsFoundAndRebuilt) {
   makeFile(3000);
   long long root = 0;

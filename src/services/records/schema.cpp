@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,23 +82,14 @@ std::uint64_t mix(std::uint64_t h) {  // the finaliser of splitmix64
 }
 
 // The hash of one row: its pointer, then each value's length (-1 for
-// NULL) and bytes, eight at a time.
+// NULL) and the hash of its bytes (the digests hash every record once per
+// index on each side: the bytes go through a hash made for speed).
 class RowHash {
  public:
   explicit RowHash(std::int64_t ptr) { word(static_cast<std::uint64_t>(ptr)); }
   void value(const void* p, int n) {
     word(static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
-    auto* b = static_cast<const unsigned char*>(p);
-    for (; n >= 8; n -= 8, b += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, b, 8);
-      word(w);
-    }
-    if (n > 0) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, b, static_cast<std::size_t>(n));
-      word(w ^ (static_cast<std::uint64_t>(n) << 56));
-    }
+    word(XXH3_64bits(p, static_cast<std::size_t>(n)));
   }
   void null() { word(~0ull); }
   std::uint64_t result() const { return mix(h_); }
