@@ -3,6 +3,7 @@
 // entries: each fill step adds one and drops the one that fell off the
 // page. Moving past the top or bottom row reads the listed end record again
 // and its neighbour, and scrolls the list one row instead of redrawing it.
+#include <algorithm>
 #include <cstring>
 
 #include "browse/browse_run.h"
@@ -50,10 +51,12 @@ void BrowseRun::showEntry(int row) {
       Var v = Var::chars(e + offsets_[i], size);
       text = formatted = formatVar(v, fieldFormat(c.format, v));
     }
-    int at = c.col - list_.listCol;
-    for (std::size_t j = 0; j < text.size(); ++j) {
-      int p = at + static_cast<int>(j);
-      if (p >= 0 && p < list_.listCols) line[static_cast<std::size_t>(p)] = text[j];
+    // The part of the text inside the list area.
+    const int at = c.col - list_.listCol;
+    const int from = std::max(0, -at);
+    const int to = std::min(static_cast<int>(text.size()), list_.listCols - at);
+    if (from < to) {
+      std::memcpy(line.data() + at + from, text.data() + from, static_cast<std::size_t>(to - from));
     }
   }
   write(kTopRow + row - 1, list_.listCol, line, list_.attr);
