@@ -1,6 +1,7 @@
 #include "services/screen/console.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "services/terminal/terminal.h"
@@ -52,13 +53,13 @@ void Console::putRun(int row, int col, std::string_view text, std::uint8_t a) {
   }
   text = text.substr(0, static_cast<std::size_t>(kCols - col + 1));
   Cell* to = &cells_[row - 1][col - 1];
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Cell c{static_cast<std::uint8_t>(text[i]), a};
-    if (!(to[i] == c)) {
-      to[i] = c;
-      dirty_ = true;
-    }
-  }
+  // First whether anything changes, then the cells: two plain loops cost
+  // less than one that tests and stores at every cell.
+  std::size_t i = 0;
+  while (i < text.size() && to[i] == Cell{static_cast<std::uint8_t>(text[i]), a}) ++i;
+  if (i == text.size()) return;
+  for (; i < text.size(); ++i) to[i] = {static_cast<std::uint8_t>(text[i]), a};
+  dirty_ = true;
 }
 
 void Console::setAttr(int row, int col, std::uint8_t a) {
@@ -78,27 +79,33 @@ void Console::fill(const Rect& r, Cell c) {
 
 void Console::scrollRect(const Rect& r, int n, std::uint8_t a) {
   if (n == 0 || r.rows <= 0 || r.cols <= 0) return;
-  int rows = r.rows;
-  auto copyRow = [&](int from, int to) {
-    for (int j = r.col; j < r.col + r.cols; ++j) put(to, j, cell(from, j));
+  // The rectangle's columns on the console; each row moves as one piece.
+  const int first = std::max(r.col, 1), last = std::min(r.col + r.cols - 1, kCols);
+  if (first > last) return;
+  const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * sizeof(Cell);
+  auto onConsole = [](int row) { return row >= 1 && row <= kRows; };
+  auto setRow = [&](int row, const Cell* from) {  // nullptr: blanks in `a`
+    if (!onConsole(row)) return;
+    Cell* to = &cells_[row - 1][first - 1];
+    Cell blanks[kCols];
+    if (from == nullptr) {
+      std::fill(blanks, blanks + (last - first + 1), Cell{' ', a});
+      from = blanks;
+    }
+    if (std::memcmp(to, from, bytes) == 0) return;
+    std::memmove(to, from, bytes);
+    dirty_ = true;
   };
+  // A row from off the console reads as cell()'s default cells.
+  const Cell offConsole[kCols] = {};
+  auto rowAt = [&](int row) { return onConsole(row) ? &cells_[row - 1][first - 1] : offConsole; };
+  const int rows = r.rows;
   if (n > 0) {
-    for (int i = 0; i < rows; ++i) {
-      if (i + n < rows) {
-        copyRow(r.row + i + n, r.row + i);
-      } else {
-        for (int j = r.col; j < r.col + r.cols; ++j) put(r.row + i, j, {' ', a});
-      }
-    }
+    for (int i = 0; i < rows; ++i) setRow(r.row + i, i + n < rows ? rowAt(r.row + i + n) : nullptr);
   } else {
-    int m = -n;
-    for (int i = rows - 1; i >= 0; --i) {
-      if (i - m >= 0) {
-        copyRow(r.row + i - m, r.row + i);
-      } else {
-        for (int j = r.col; j < r.col + r.cols; ++j) put(r.row + i, j, {' ', a});
-      }
-    }
+    const int m = -n;
+    for (int i = rows - 1; i >= 0; --i)
+      setRow(r.row + i, i - m >= 0 ? rowAt(r.row + i - m) : nullptr);
   }
 }
 
