@@ -17,8 +17,7 @@ namespace quarv {
 void BrowseRun::copyToEntry() {
   char* e = table_.entry.data();
   for (std::size_t i = 0; i < list_.columns.size(); ++i) {
-    const Var& f = list_.columns[i].field;
-    std::string bytes = f.text();
+    const std::string_view bytes = list_.columns[i].field.bytes();  // every column is Chars
     std::memcpy(e + offsets_[i], bytes.data(), bytes.size());
   }
   table_.setPointer(static_cast<std::int32_t>(file_.POINTER()));

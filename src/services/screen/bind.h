@@ -62,6 +62,11 @@ class Var {
   // number (a text read as a number, 0 when it is none).
   std::string text() const;
   double number() const;
+  // The bytes of a Chars binding as they stand; empty for the other kinds.
+  std::string_view bytes() const {
+    if (kind_ != Kind::Chars) return {};
+    return {static_cast<const char*>(p_), static_cast<std::size_t>(size_)};
+  }
   // Texts are cut or blank-padded to a Chars binding; numbers are rounded
   // to the nearest whole number for the whole-number kinds.
   void set(std::string_view text) const;
