@@ -80,7 +80,9 @@ TEST(Handover, AlteredTokenIsRefused) {
     if (altered == token) continue;
     auto user = verifyHandover(kSecret, altered, kNow);
     // The last base64 digit carries spare bits; a change there may decode alike.
-    if (user) EXPECT_EQ(i, token.size() - 1);
+    if (user) {
+      EXPECT_EQ(i, token.size() - 1);
+    }
   }
   // One token, one text: no other byte stands in for a character of it.
   for (std::size_t i = 3; i < token.size(); ++i) {

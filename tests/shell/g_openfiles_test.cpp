@@ -148,7 +148,9 @@ TEST_F(OpenFiles, MouseReport) {
     present();
     EXPECT_EQ(fresh.row(12), centre(c.text, 80)) << c.status;
     EXPECT_EQ(fresh.beeps(), c.beeps) << c.status;
-    if (c.beeps) EXPECT_EQ(fresh.tones()[0], std::make_pair(150, 16));
+    if (c.beeps) {
+      EXPECT_EQ(fresh.tones()[0], std::make_pair(150, 16));
+    }
     closeAll();
   }
   attachTerminal(&term);

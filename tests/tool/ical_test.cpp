@@ -328,7 +328,9 @@ TEST(ToolIcal, PlacesEveryOccurrenceInItsSlotsAndNotes) {
     SCOPED_TRACE(c.name);
     ToolDir dir;
     dir.init();
-    if (!c.before.empty()) ASSERT_EQ(dir.run({"import", "APPTS"}, c.before).code, 0);
+    if (!c.before.empty()) {
+      ASSERT_EQ(dir.run({"import", "APPTS"}, c.before).code, 0);
+    }
     std::vector<std::string> args{"import", "APPTS", "--ical"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ToolRun r = dir.run(args, calendar(c.body));

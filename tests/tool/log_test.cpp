@@ -116,7 +116,7 @@ TEST_F(ToolLog, TheTableHoldsTheRecordsAFilterLetsThrough) {
     for (std::size_t i = 0; i < want.size(); ++i) {
       const std::string& line = got[i + 1];
       // Date and time as people read them, then the user and what was done.
-      char clock[16];
+      char clock[64];  // room for three of any long, as the compiler counts
       std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld", (want[i]->time - 1) / 360000,
                     (want[i]->time - 1) / 6000 % 60, (want[i]->time - 1) / 100 % 60);
       EXPECT_EQ(line.substr(12, 8), clock) << line;

@@ -135,7 +135,9 @@ TEST(ToolVcard, ReadsTheFormsThatAddressBooksWrite) {
     ToolDir dir;
     dir.init();
     ToolRun r = ok(dir, {"import", "ADDRESS", "--vcard"}, c.cards);
-    if (!c.notes.empty()) EXPECT_NE(r.out.find(c.notes), std::string::npos) << r.out;
+    if (!c.notes.empty()) {
+      EXPECT_NE(r.out.find(c.notes), std::string::npos) << r.out;
+    }
     std::string csv = ok(dir, {"export", "ADDRESS"}).out;
     std::string row = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(row, c.row + "\r\n");

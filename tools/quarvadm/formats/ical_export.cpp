@@ -34,7 +34,7 @@ std::string nextDayText(long date) {
   tm.tm_mon = monthOf(date) - 1;
   tm.tm_mday = dayOf(date) + 1;
   timegm(&tm);
-  char buf[16];
+  char buf[40];  // room for three of any int, as the compiler counts
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   return buf;
 }
