@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/files.h"
+#include "seeded_directory.h"
 #include "services/records/cipher_key.h"
 #include "services/settings/settings.h"
 
@@ -28,19 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long kRecords = 1000000;
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int runTool(const fs::path& dir, const std::string& args, const char* tool = QUARVADM_PATH) {
-  std::string cmd = "cd " + quoted(dir.string()) +
-                    " && QUARV_CONFIG=" + quoted((dir / "quarvin.conf").string()) + " " +
-                    quoted(tool) + " --quiet " + args + " >/dev/null";
-  return std::system(cmd.c_str());
-}
+using quarv::bench::runTool;
 
 double seconds(auto&& work) {
   auto start = std::chrono::steady_clock::now();
@@ -89,8 +78,8 @@ int main() {
   fs::create_directories(dir);
   if (!fs::exists(dir / "DIRECT.DAT")) {
     std::printf("Making %ld directory records in %s (once)...\n", kRecords, dir.c_str());
-    if (!fs::exists(dir / "quarvin.conf") && runTool(dir, "init") != 0) return 1;
-    if (runTool(dir, "seed DIRECT --count " + std::to_string(kRecords)) != 0) return 1;
+    if (!fs::exists(dir / "quarvin.conf") && runTool(dir, {"init"}) != 0) return 1;
+    if (runTool(dir, {"seed", "DIRECT", "--count", std::to_string(kRecords)}) != 0) return 1;
   }
   const std::string key = directKey(quarv::readSettings(dir / "quarvin.conf"));
 
@@ -98,11 +87,12 @@ int main() {
   std::vector<double> tool, old, quick, integrity;
   for (int round = 0; round < 3; ++round) {
     tool.push_back(seconds([&] {
-      if (runTool(dir, "check") != 0) std::printf("quarvadm check failed\n");
+      if (runTool(dir, {"check"}) != 0) std::printf("quarvadm check failed\n");
     }));
     if (before) {
       old.push_back(seconds([&] {
-        if (runTool(dir, "check", before) != 0) std::printf("the other quarvadm check failed\n");
+        if (runTool(dir, {"check"}, {.tool = before}) != 0)
+          std::printf("the other quarvadm check failed\n");
       }));
     }
     quick.push_back(seconds([&] {

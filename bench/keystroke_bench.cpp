@@ -46,6 +46,7 @@
 
 #include "data/files.h"
 #include "e2e/pty_session.h"
+#include "seeded_directory.h"
 #include "services/records/cipher_key.h"
 #include "services/settings/settings.h"
 
@@ -71,20 +72,6 @@ constexpr const char* kPgUp = "\x1b[5~";
 constexpr const char* kDown = "\x1b[B";
 constexpr const char* kCtrlPgUp = "\x1b[5;5~";
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int runTool(const fs::path& dir, const std::string& args, const std::string& input = "") {
-  std::string cmd = "cd " + quoted(dir.string()) +
-                    " && QUARV_CONFIG=" + quoted((dir / "quarvin.conf").string()) + " " +
-                    quoted(QUARVADM_PATH) + " --quiet " + args + " >/dev/null";
-  if (!input.empty()) cmd = "printf '%s\\n' " + quoted(input) + " | (" + cmd + ")";
-  return std::system(cmd.c_str());
-}
-
 fs::path benchRoot() {
   const char* env = std::getenv("QUARV_BENCH_DIR");
   return env ? fs::path(env) : fs::path("/tmp/quarv-keystroke-bench");
@@ -100,9 +87,12 @@ fs::path installation(long records) {
   fs::create_directories(dir);
   std::fprintf(stderr, "Making %ld records in %s (once) ...\n", records, dir.c_str());
   const long days = std::min(records, kMostDays);
-  if (runTool(dir, "init") != 0 || runTool(dir, "user add OPERATOR --level 1", kPassword) != 0 ||
-      runTool(dir, "seed DIRECT --count " + std::to_string(records)) != 0 ||
-      runTool(dir, "seed APPTS --from 1801-01-01 --count " + std::to_string(days)) != 0) {
+  using quarv::bench::runTool;
+  if (runTool(dir, {"init"}) != 0 ||
+      runTool(dir, {"user", "add", "OPERATOR", "--level", "1"}, {.input = kPassword}) != 0 ||
+      runTool(dir, {"seed", "DIRECT", "--count", std::to_string(records)}) != 0 ||
+      runTool(dir, {"seed", "APPTS", "--from", "1801-01-01", "--count", std::to_string(days)}) !=
+          0) {
     std::fprintf(stderr, "quarvadm failed\n");
     std::exit(2);
   }
@@ -143,7 +133,9 @@ fs::path plainCopy(const fs::path& dir, const std::string& key) {
   if (fs::exists(plain)) return plain;
   sqlite3* db = openEngine(dir / "DIRECT.DAT", key);
   // In the write-ahead log mode of the record files, as the enciphered one.
-  std::string sql = "ATTACH DATABASE " + quoted(plain.string()) +
+  std::string name;  // an SQL string
+  for (char c : plain.string()) name += c == '\'' ? std::string("''") : std::string(1, c);
+  std::string sql = "ATTACH DATABASE '" + name + "'" +
                     " AS plain KEY ''; SELECT sqlcipher_export('plain'); "
                     "PRAGMA plain.journal_mode = WAL; DETACH DATABASE plain;";
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
