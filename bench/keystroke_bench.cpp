@@ -46,6 +46,7 @@
 
 #include "data/files.h"
 #include "e2e/pty_session.h"
+#include "e2e/terminal_keys.h"
 #include "seeded_directory.h"
 #include "services/records/cipher_key.h"
 #include "services/settings/settings.h"
@@ -54,6 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using quarv::testing::PtySession;
+using namespace quarv::testing;  // the keys a terminal sends
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -63,14 +65,6 @@ constexpr const char* kFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketim
 constexpr const char* kPassword = "SECRET";
 constexpr long kSizes[] = {1000, 1000000};
 constexpr long kMostDays = 80000;
-
-// Keys as a terminal sends them.
-constexpr const char* kEnter = "\r";
-constexpr const char* kTab = "\t";
-constexpr const char* kPgDn = "\x1b[6~";
-constexpr const char* kPgUp = "\x1b[5~";
-constexpr const char* kDown = "\x1b[B";
-constexpr const char* kCtrlPgUp = "\x1b[5;5~";
 
 fs::path benchRoot() {
   const char* env = std::getenv("QUARV_BENCH_DIR");

@@ -16,7 +16,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kDel = "\x1b[3~";
 constexpr const char* kPrompt = "Press Enter to Delete";
 
 // The descriptions in MISCNBRS.DAT, in record order.

@@ -19,9 +19,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kHome = "\x1b[H";
-constexpr const char* kCtrlEsc = "\x1b[27;5u";  // as a terminal with the CSI u protocol sends it
-
 std::size_t count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

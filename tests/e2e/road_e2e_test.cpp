@@ -12,8 +12,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kTab = "\t";
-
 TEST(RoadEndToEnd, FindByLastNameChangeAndBackOnTheChangedRecord) {
   Installation inst;
   inst.addUser("OPERATOR", 1, "secret");

@@ -13,23 +13,12 @@
 
 #include "e2e/installation.h"
 #include "e2e/pty_session.h"
+#include "e2e/terminal_keys.h"
 
 namespace quarv::testing {
 
 inline constexpr const char* kSignOnTitle = "MARROWGATE APPLICATION SECURITY CONTROL";
 inline constexpr const char* kProductLine = "QUARVIN-SINGLE USER/LAPTOP";
-
-// Keys as a terminal sends them.
-inline constexpr const char* kEnter = "\r";
-inline constexpr const char* kEsc = "\x1b";
-inline constexpr const char* kLeft = "\x1b[D";
-inline constexpr const char* kRight = "\x1b[C";
-inline constexpr const char* kDown = "\x1b[B";
-inline constexpr const char* kF2 = "\x1bOQ";
-inline constexpr const char* kF10 = "\x1b[21~";
-inline constexpr const char* kCtrlEnd = "\x1b[1;5F";
-// As a terminal with the CSI u protocol sends it.
-inline constexpr const char* kCtrlEnter = "\x1b[13;5u";
 
 inline PtyOptions in(const Installation& inst, std::vector<std::string> env = {}) {
   std::vector<std::string> all = inst.env();

@@ -18,9 +18,6 @@ namespace {
 
 using namespace testing;
 
-constexpr const char* kDel = "\x1b[3~";
-constexpr const char* kIns = "\x1b[2~";
-
 // The settings `quarvadm init` wrote, with the stations shared.
 void shareStations(const Installation& inst) {
   std::string text = readFile(inst.config());

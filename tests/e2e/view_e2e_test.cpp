@@ -19,14 +19,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-// Keys as an xterm sends them.
-constexpr const char* kPgDn = "\x1b[6~";
-constexpr const char* kPgUp = "\x1b[5~";
-constexpr const char* kCtrlPgDn = "\x1b[6;5~";
-constexpr const char* kUp = "\x1b[A";
-constexpr const char* kCtrlS = "\x13";
-constexpr const char* kF1 = "\x1bOP";
-
 std::string numbered(int count, const char* format) {
   std::string s;
   char buf[96];
